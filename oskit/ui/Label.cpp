@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include "oskit/ui/ViewRenderer.h"
 
 namespace oskit::ui {
 
@@ -78,6 +81,11 @@ const text::TextLayout& Label::layoutAt(double width) const {
     return *m_layout;
 }
 
+void Label::setTextPlateColor(const Color& color) {
+    m_plate = color;
+    setNeedsDisplay();
+}
+
 Size Label::sizeThatFits(Size size) const {
     if (m_text.empty()) {
         return {0, 0};
@@ -98,6 +106,24 @@ void Label::draw(cairo_t* cairo) {
     const Rect place = textRectForBounds(bounds(), m_lines);
     const text::TextLayout& layout = layoutAt(bounds().size.width);
     const bool cut = place.size.height < layout.size().height;
+    if (!m_plate.isClear()) {
+        // The plate reaches a little past the text on each side, inside the label's bounds.
+        constexpr double kMargin = 3;
+        const double width = std::min(layout.size().width, bounds().size.width);
+        double x = place.origin.x;
+        if (m_alignment == TextAlignment::Center) {
+            x += (place.size.width - width) / 2;
+        } else if (m_alignment == TextAlignment::Right) {
+            x += place.size.width - width;
+        }
+        const double left = std::max(bounds().minX(), x - kMargin);
+        const double right = std::min(bounds().maxX(), x + width + kMargin);
+        cairo_save(cairo);
+        ViewRenderer::roundedRectPath(cairo, Rect(left, place.origin.y, right - left, place.size.height), 3);
+        cairo_set_source_rgba(cairo, m_plate.r, m_plate.g, m_plate.b, m_plate.a);
+        cairo_fill(cairo);
+        cairo_restore(cairo);
+    }
     if (cut) {
         cairo_save(cairo);
         cairo_rectangle(cairo, place.origin.x, place.origin.y, place.size.width, place.size.height);

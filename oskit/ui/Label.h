@@ -39,6 +39,10 @@ public:
     // amount); none: one font throughout. Kept across text changes.
     const std::optional<Font>& firstCharacterFont() const { return m_firstFont; }
     void setFirstCharacterFont(std::optional<Font> font);
+    // A rounded plate of this colour right under the laid-out text (as wide as the text, not the
+    // label), as an attributed text's background colour draws; clear (the default): none.
+    const Color& textPlateColor() const { return m_plate; }
+    void setTextPlateColor(const Color& color);
 
     // The text's size when it may be `size.width` wide (no limit when 0 or less).
     Size sizeThatFits(Size size) const override;
@@ -68,6 +72,7 @@ private:
     int m_lines = 1;
     LineBreak m_lineBreak = LineBreak::TruncateTail;
     std::optional<Font> m_firstFont;
+    Color m_plate = Color::clear();
 };
 
 }  // namespace oskit::ui

@@ -34,8 +34,12 @@ Color uncheckedTitle() {
     return Color{0.4, 0.6, 0.6, 1};
 }
 
+// The sponsorship button's white title reads on any colour drawn: each component stays at or
+// below this share of full, so the lightest draw, a mid grey, still gives 5:1.
+constexpr double kDarkestShare = 0.42;
+
 double randomComponent() {
-    return static_cast<double>(oskit::RandomSource::next() % 256) / 255.0;
+    return static_cast<double>(oskit::RandomSource::next() % 256) / 255.0 * kDarkestShare;
 }
 
 }  // namespace

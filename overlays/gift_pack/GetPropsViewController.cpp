@@ -23,8 +23,10 @@ void GetPropsViewController::viewDidLoad() {
     m_rootView = GiftCellViews::plate(Rect(20, H / 4 + 10, W - 40, H / 2), "gm_store_wxsc_dialog_bg");
     m_rootBackImg = WxscDialogViews::closeMark(Rect(W - 70, H / 4 + 10, 30, 30), "gm_store_wxsc_dialog_close",
                                                [this] { chose_item_Image(); });
-    m_amount = GiftCellViews::label(Rect(50, H / 4 + 30, W - 100, 20), oskit::text::Font::named("Helvetica-Bold", 22),
-                                    oskit::ui::Color::white(), oskit::ui::TextAlignment::Center);
+    // Centred in the dialog, on its plaque (the dialog is W - 40 wide).
+    m_amount = GiftCellViews::label(Rect(30, H / 4 + 30, W - 100, 20),
+                                    oskit::text::Font::named("Helvetica-Bold", 22), oskit::ui::Color::white(),
+                                    oskit::ui::TextAlignment::Center);
     view().addSubview(m_rootView);
     view().addSubview(m_rootBackImg);
     m_rootView->addSubview(m_amount);

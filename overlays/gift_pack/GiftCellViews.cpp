@@ -1,5 +1,7 @@
 #include "overlays/gift_pack/GiftCellViews.h"
 
+#include <cmath>
+
 #include "oskit/ui/ImageLoader.h"
 #include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/UIColorAddition.h"
@@ -26,8 +28,29 @@ std::shared_ptr<oskit::ui::Label> label(Rect frame, const oskit::text::Font& fon
 }
 
 std::shared_ptr<oskit::ui::Label> countLabel(Rect frame) {
-    return label(frame, oskit::text::Font::named("Helvetica-Bold", 9), cyan(),
-                 oskit::ui::TextAlignment::Right);
+    auto count =
+        label(frame, oskit::text::Font::named("Helvetica-Bold", 9), cyan(), oskit::ui::TextAlignment::Center);
+    // The badge is the label's own: a count of any length sits on it, none leaves no empty badge.
+    darkPlate(*count);
+    return count;
+}
+
+void setCount(oskit::ui::Label& count, const std::string& text, const Rect& plate) {
+    constexpr double kPadding = 3;  // either side of the text
+    constexpr double kInset = 3;    // from the plate's edges, inside its border
+    count.setText(text);
+    const oskit::ui::Size size = count.sizeThatFits({0, 0});
+    const double width = text.empty() ? 0 : std::ceil(size.width) + 2 * kPadding;
+    const double height = std::ceil(size.height);
+    count.setFrame(Rect(plate.maxX() - kInset - width, plate.maxY() - kInset - height, width, height));
+}
+
+void darkPlate(oskit::ui::Label& label) {
+    label.setTextPlateColor(UIColorAddition::colorWithRed(26, 16, 10));
+}
+
+void lightPlate(oskit::ui::Label& label) {
+    label.setTextPlateColor(oskit::ui::Color::white());
 }
 
 std::shared_ptr<oskit::ui::View> plate(Rect frame, const std::string& name) {

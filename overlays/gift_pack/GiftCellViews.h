@@ -19,8 +19,15 @@ oskit::ui::Color cyan();
 std::shared_ptr<oskit::ui::Label> label(oskit::ui::Rect frame, const oskit::text::Font& font,
                                         const oskit::ui::Color& color,
                                         oskit::ui::TextAlignment alignment = oskit::ui::TextAlignment::Left);
-// A goods count over the lower edge of an icon frame: bold 9, cyan, right-aligned.
+// A goods count over the lower edge of an icon frame: bold 9, cyan, on its own dark badge.
 std::shared_ptr<oskit::ui::Label> countLabel(oskit::ui::Rect frame);
+// Shows `text` on the count badge `count`, sized to the text and held in the lower right corner of
+// `plate` (the icon frame's rectangle in the badge's superview); an empty count shows no badge.
+void setCount(oskit::ui::Label& count, const std::string& text, const oskit::ui::Rect& plate);
+// A plate right under a label's text, for colours no panel behind them reads against: near black
+// under pure red, khaki and cyan, white under crimson.
+void darkPlate(oskit::ui::Label& label);
+void lightPlate(oskit::ui::Label& label);
 // A view whose layer shows the bundle picture `name`, clipped (a plain plate when it is missing).
 std::shared_ptr<oskit::ui::View> plate(oskit::ui::Rect frame, const std::string& name);
 // The brown-titled button on the shop's button picture.

@@ -94,7 +94,9 @@ GiftShopFrames GiftShopFrames::forScreen(double W, double H) {
     f.zzlb_btn_pay = {W - 120, row->collectionY - 60, 100, 30};
     f.progressView = {32, H - row->barD, W - 64, 13};
     f.djs_img = {W / 2 - 35, H / 2, 70, 70};
-    f.djs_bj_img = {40, 160, 150, 50};
+    // The tap badge stands above the chances counter, where no text lies: at the intro's left it
+    // covered the instructions all through the tap window.
+    f.djs_bj_img = {W - 185, row->counterY - 50, 150, 50};
     f.zklb_back_Image = {0, H - 60, 55, 55};
     return f;
 }

@@ -11,10 +11,20 @@
 using oskit::text::Font;
 using oskit::ui::Rect;
 
+namespace {
+
+// A slot is as wide as a third of the row: its frame keeps its rounded corners and border at any
+// width, as the square picture stretched whole did not.
+oskit::ui::ImagePtr stretchable(const oskit::ui::ImagePtr& frame) {
+    return frame ? frame->resizableImage(oskit::ui::EdgeInsets{12, 12, 12, 12}) : nullptr;
+}
+
+}  // namespace
+
 GroupCell::GroupCell(std::string reuseIdentifier)
     : TableViewCell(std::move(reuseIdentifier)),
-      m_image3(GiftBundle::picture("gm_store_prop_bg")),
-      m_imageItem(GiftBundle::picture("gm_store_prop_normal_bg")) {
+      m_image3(stretchable(GiftBundle::picture("gm_store_prop_bg"))),
+      m_imageItem(stretchable(GiftBundle::picture("gm_store_prop_normal_bg"))) {
     const double W = oskit::ui::Screen::main().size().width;
     const double S = W - 210;  // the stack's width
     // The row reports through its own controls; a tap elsewhere on it is no choice.
@@ -22,6 +32,11 @@ GroupCell::GroupCell(std::string reuseIdentifier)
 
     m_titleBg = GiftCellViews::plate(Rect(0, 0, W - 45, 25), "gm_store_rect_bg");
     m_bodyBg = GiftCellViews::plate(Rect(0, 27, W - 45, 80), "port_gm_store_lchl_item_bg");
+    // The band names the pack, as the landscape row's does: an empty band left two packs that
+    // differ only in their slots' items looking alike.
+    m_titleLayout = GiftCellViews::label(Rect(2, 0, W - 45, 25), Font::named("Helvetica-Bold", 14),
+                                         GiftCellViews::brown(), oskit::ui::TextAlignment::Center);
+    m_titleBg->addSubview(m_titleLayout);
     contentView().addSubview(m_titleBg);
     contentView().addSubview(m_bodyBg);
 
@@ -31,8 +46,9 @@ GroupCell::GroupCell(std::string reuseIdentifier)
     m_leftImg = std::make_shared<oskit::ui::ImageView>();
     m_leftImg->setFrame(Rect(4, 4, 42, 42));
     m_rootNum = GiftCellViews::countLabel(Rect(0, 38, 44, 10));
-    m_leftImgBj->addSubview(m_rootNum);
+    // Counts go over the icons, which would otherwise hide their badges.
     m_leftImgBj->addSubview(m_leftImg);
+    m_leftImgBj->addSubview(m_rootNum);
 
     m_rootTitle = std::make_shared<JFLabel>(Rect(10, 60, 45, 10));
     m_rootTitle->setFont(Font::system(12));
@@ -64,8 +80,8 @@ GroupCell::GroupCell(std::string reuseIdentifier)
         slot.icon->setFrame(Rect(4, 4, 42, 42));
         slot.view->addSubview(slot.frame);
         slot.view->addSubview(slot.name);
-        slot.view->addSubview(slot.count);
         slot.view->addSubview(slot.icon);
+        slot.view->addSubview(slot.count);
         m_stack->addSubview(slot.view);
     }
 
@@ -88,7 +104,8 @@ std::int32_t GroupCell::s_goodsid(int slot) const {
 
 void GroupCell::setModel(const GroupModel& model) {
     m_model = model;
-    m_rootNum->setText(GiftBundle::text(model.goodsnum));
+    m_titleLayout->setText(GiftBundle::text(model.title));
+    GiftCellViews::setCount(*m_rootNum, GiftBundle::text(model.goodsnum), m_leftImgBj->bounds());
     m_rootTitle->setText(GiftBundle::text(model.goodsname));
     m_rootTitle->setTextColor(oskit::ui::Color::black());
     GiftCellViews::showIcon(*m_leftImg, model.icon);
@@ -116,14 +133,15 @@ void GroupCell::showSlot(Slot& slot, const SlotChoice& choice) {
         slot.frame->setImage(m_imageItem);
         GiftCellViews::showIcon(*slot.icon, oskit::Value());
         slot.goodsid = 0;
-        slot.count->setText("");
+        GiftCellViews::setCount(*slot.count, "", slot.frame->frame());
         return;
     }
     slot.name->setText(GiftBundle::text(choice.goodsname));
     slot.frame->setImage(m_image3);
     GiftCellViews::showIcon(*slot.icon, choice.icon);
     slot.goodsid = choice.goodsid.intValue();
-    slot.count->setText(GiftBundle::text(choice.goodsnum));
+    // The badge follows the frame's corner, however wide the slot is.
+    GiftCellViews::setCount(*slot.count, GiftBundle::text(choice.goodsnum), slot.frame->frame());
 }
 
 void GroupCell::slotTapped(int slot) {

@@ -40,9 +40,9 @@ public:
     }
 };
 
-// A time-limited pack row: the pack's goods on the left, three slots for the items that come with
-// it, and the price button. It only shows the row's record and reports taps; every slot is filled
-// from the record's choices, so a reused cell never shows another row's.
+// A time-limited pack row: the pack's title on its band, the pack's goods on the left, three slots
+// for the items that come with it, and the price button. It only shows the row's record and reports taps;
+// every slot is filled from the record's choices, so a reused cell never shows another row's.
 class GroupCell : public oskit::ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "mGroupCell";
@@ -70,6 +70,8 @@ public:
     void xslb_item03_onclick() { slotTapped(3); }
 
     oskit::ui::View& title_bg_View() const { return *m_titleBg; }
+    // The pack's title on the title band.
+    oskit::ui::Label& xslb_title_layout() const { return *m_titleLayout; }
     oskit::ui::View& body_bg_View() const { return *m_bodyBg; }
     oskit::ui::ImageView& xslb_left_img() const { return *m_leftImg; }
     oskit::ui::Label& xslb_root_num() const { return *m_rootNum; }
@@ -104,6 +106,7 @@ private:
     oskit::ui::ImagePtr m_imageItem;
 
     std::shared_ptr<oskit::ui::View> m_titleBg;
+    std::shared_ptr<oskit::ui::Label> m_titleLayout;
     std::shared_ptr<oskit::ui::View> m_bodyBg;
     std::shared_ptr<oskit::ui::View> m_leftImgBj;
     std::shared_ptr<oskit::ui::ImageView> m_leftImg;

@@ -1,19 +1,11 @@
 #include "overlays/gift_pack/GroupLandseCellTableViewCell.h"
 
 #include "oskit/ui/LayoutConstraint.h"
-#include "oskit/ui/Screen.h"
-#include "overlays/gift_pack/GiftBundle.h"
-#include "overlays/gift_pack/GiftCellViews.h"
 
 using oskit::ui::Rect;
 
 GroupLandseCellTableViewCell::GroupLandseCellTableViewCell(std::string reuseIdentifier)
     : GroupCell(std::move(reuseIdentifier)) {
-    const double W = oskit::ui::Screen::main().size().width;
-    m_titleLayout = GiftCellViews::label(Rect(2, 0, W - 45, 25), oskit::text::Font::named("Helvetica-Bold", 14),
-                                         GiftCellViews::brown(), oskit::ui::TextAlignment::Center);
-    title_bg_View().addSubview(m_titleLayout);
-
     // Landscape slots are fixed 50-point squares, 70 points apart after the first.
     const double slotX[] = {0, 70, 130};
     for (int n = 1; n <= 3; ++n) {
@@ -29,9 +21,4 @@ GroupLandseCellTableViewCell::GroupLandseCellTableViewCell(std::string reuseIden
         make.top().equalTo(body_bg_View().topAnchor()).offset(20);
         make.right().equalTo(contentView().rightAnchor()).offset(-10);
     });
-}
-
-void GroupLandseCellTableViewCell::setModel(const GroupModel& model) {
-    GroupCell::setModel(model);
-    m_titleLayout->setText(GiftBundle::text(model.title));
 }

@@ -12,17 +12,15 @@ RewardTile::RewardTile(std::string reuseIdentifier, double plateX, double width,
       m_bgView(std::make_shared<oskit::ui::View>(Rect(plateX, 0, 60, 60))),
       m_imageView(std::make_shared<oskit::ui::ImageView>()),
       m_titleView(std::make_shared<oskit::ui::Label>(Rect(titleX, 60, width, 20))),
-      m_numView(std::make_shared<oskit::ui::Label>(Rect(0, 45, 60, 10))) {
+      m_numView(GiftCellViews::countLabel(Rect(0, 45, 60, 10))) {
     GiftBundle::setLayerPicture(*m_bgView, "gm_store_prop_bg", UIColorAddition::colorWithRed(96, 62, 40));
     contentView().addSubview(m_bgView);
-    m_numView->setTextAlignment(oskit::ui::TextAlignment::Right);
     m_numView->setFont(oskit::ui::Font::system(10));
-    m_numView->setTextColor(UIColorAddition::colorWithRed(0, 255, 255));
-    // The quantity lies under the picture: only its outer edges show.
-    m_bgView->addSubview(m_numView);
     m_imageView->setFrame(Rect(5, 5, 50, 50));
     m_imageView->setUserInteractionEnabled(true);
     m_bgView->addSubview(m_imageView);
+    // The quantity goes over the picture, on its badge: under it, it did not show.
+    m_bgView->addSubview(m_numView);
     m_titleView->setTextAlignment(oskit::ui::TextAlignment::Center);
     contentView().addSubview(m_titleView);
 }
@@ -41,7 +39,7 @@ void RewardTile::fill(const oskit::Value& icon, const oskit::Value& name, const 
     m_titleView->setText(GiftBundle::text(name));
     m_titleView->setFont(oskit::ui::Font::system(12));
     m_titleView->setTextColor(oskit::ui::Color::black());
-    m_numView->setText(GiftBundle::text(number));
+    GiftCellViews::setCount(*m_numView, GiftBundle::text(number), m_bgView->bounds());
 }
 
 PopzpCellCollectionViewCell::PopzpCellCollectionViewCell(std::string reuseIdentifier)

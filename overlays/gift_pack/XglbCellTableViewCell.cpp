@@ -48,6 +48,7 @@ XglbCellTableViewCell::XglbCellTableViewCell(std::string reuseIdentifier)
     m_titleBg->addSubview(m_title);
     m_endTime =
         GiftCellViews::label(Rect(W - 142, 50, 100, 15), Font::system(10), oskit::ui::Color{1, 0, 0, 1});
+    GiftCellViews::darkPlate(*m_endTime);
     m_pay = GiftCellViews::buyButton(Rect(W - 142, 70, 80, 30), Font::system(12));
     m_pay->addTarget(this, &XglbCellTableViewCell::xglbBtnOnclick, oskit::ui::TouchUpInside);
     m_backView->addSubview(m_titleBg);

@@ -21,6 +21,6 @@ XglbItemColl::XglbItemColl(std::string reuseIdentifier)
 
 void XglbItemColl::setXglbitemmodel(const XglbItemModel& model) {
     m_name->setText(GiftBundle::text(model.goodsname));
-    m_count->setText(GiftBundle::text(model.goodsnum));
+    GiftCellViews::setCount(*m_count, GiftBundle::text(model.goodsnum), m_plate->bounds());
     GiftCellViews::showIcon(*m_icon, model.icon);
 }

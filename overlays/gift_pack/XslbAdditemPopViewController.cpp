@@ -19,8 +19,10 @@ XslbAdditemPopViewController::Frames XslbAdditemPopViewController::framesFor(osk
         return {Rect(x0, y0, w, H / 2 - 120), Rect(w - 10, y0 - 10, 40, 40), Rect(x0, y0 + 7, w, 20),
                 Rect(x0 + 10, y0 + 40, w - 20, H / 2 - 212)};
     }
+    // The grid is as tall as two rows of tiles, names and all (at 667 points H / 2 - 190 cut the
+    // second row's names off), and ends above the panel's foot.
     return {Rect(x0, y0, w, H / 2 - 100), Rect(w - 10, y0 - 10, 40, 40), Rect(x0, y0 + 5, w, 20),
-            Rect(x0 + 10, y0 + 40, w - 20, H / 2 - 190)};
+            Rect(x0 + 10, y0 + 40, w - 20, H / 2 - 162)};
 }
 
 void XslbAdditemPopViewController::addView() {

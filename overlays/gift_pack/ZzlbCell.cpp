@@ -35,5 +35,5 @@ void ZzlbCell::setZzlbmodel(const GroupModel& model) {
     m_title->setText(name);
     m_nameAndCount->setText(name + "x" + count);
     GiftCellViews::showIcon(*m_icon, model.icon);
-    m_count->setText(count);
+    GiftCellViews::setCount(*m_count, count, m_plate->bounds());
 }

@@ -7,6 +7,7 @@
 #include "oskit/ui/LayoutConstraint.h"
 #include "oskit/ui/Screen.h"
 #include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/GiftCellViews.h"
 #include "overlays/gift_pack/UIColorAddition.h"
 
 using oskit::ui::Color;
@@ -117,6 +118,8 @@ void LandscapePavilionViews::buildFrame(oskit::ui::View& into) {
     rootZztqView = std::make_shared<oskit::ui::View>();
     title_vip_jy = label(12, Color::black());
     title_zyg_zp_num = label(12, red());
+    // Pure red reads on nothing lighter than near black.
+    GiftCellViews::darkPlate(*title_zyg_zp_num);
     oskit::nsLogDebug("ziyuange");
 
     GiftBundle::setLayerPicture(*rootViewImg, "gm_resource_bg", UIColorAddition::colorWithRed(250, 230, 190));
@@ -197,7 +200,9 @@ void LandscapePavilionViews::buildResources() {
     // Its edges make it wider than its 65 points: the goods picture keeps its shape inside.
     zyg_info_img->setContentMode(oskit::ui::ContentMode::ScaleAspectFit);
     zyg_info_mrlq = label(14, red(), oskit::ui::TextAlignment::Center);
+    GiftCellViews::darkPlate(*zyg_info_mrlq);
     zyg_info_ljlq = label(14, red(), oskit::ui::TextAlignment::Center);
+    GiftCellViews::darkPlate(*zyg_info_ljlq);
     zyg_info_ljlq_info = label(10, brown());
     zyg_info_mrlq_info = label(10, brown());
     zyg_info_ljlq->setText("立即领取");

@@ -4,8 +4,10 @@
 
 #include "oskit/ui/Button.h"
 #include "oskit/ui/ImageView.h"
+#include "oskit/ui/Label.h"
 #include "oskit/ui/View.h"
 #include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/GiftCellViews.h"
 #include "overlays/gift_pack/UIColorAddition.h"
 
 namespace PavilionLook {
@@ -16,6 +18,11 @@ oskit::ui::Color brown() {
 
 oskit::ui::Color crimson() {
     return UIColorAddition::colorWithRed(220, 20, 60);
+}
+
+void countBadge(oskit::ui::Label& count) {
+    GiftCellViews::lightPlate(count);
+    count.setTextAlignment(oskit::ui::TextAlignment::Center);
 }
 
 oskit::text::Font bold(double size) {
@@ -29,9 +36,9 @@ void panel(oskit::ui::View& view, const std::string& name) {
         std::uint8_t r, g, b;
     };
     static constexpr Stand kStands[] = {
-        {"_selected", 236, 170, 60},   {"_unselected", 150, 82, 38}, {"prop", 250, 232, 196},
-        {"porp", 250, 232, 196},        {"line", 250, 214, 110},      {"zyg_left", 172, 98, 48},
-        {"zyg_right", 222, 164, 104},   {"zztq_item_bg", 236, 196, 140},
+        {"_selected", 236, 170, 60},  {"_unselected", 150, 82, 38},    {"prop", 250, 232, 196},
+        {"porp", 250, 232, 196},      {"line", 250, 214, 110},         {"zyg_left", 172, 98, 48},
+        {"zyg_right", 222, 164, 104}, {"zztq_item_bg", 236, 196, 140},
     };
     oskit::ui::Color fallback = UIColorAddition::colorWithRed(196, 120, 62);
     for (const Stand& stand : kStands) {
@@ -60,7 +67,7 @@ void setButton(oskit::ui::Button& button, const std::string& title, const std::s
                const oskit::ui::Color& titleColor, bool touchable) {
     button.setTitle(title);
     oskit::ui::ImagePtr image = imageNamed(background);
-    button.setBackgroundColor(image ? oskit::ui::Color::clear()
+    button.setBackgroundColor(image                           ? oskit::ui::Color::clear()
                               : background == kButtonBgNormal ? oskit::ui::Color::gray(0.75)
                                                               : UIColorAddition::colorWithRed(250, 214, 110));
     button.setBackgroundImage(std::move(image));

@@ -9,6 +9,7 @@
 namespace oskit::ui {
 class Button;
 class ImageView;
+class Label;
 class View;
 }  // namespace oskit::ui
 
@@ -19,6 +20,9 @@ namespace PavilionLook {
 oskit::ui::Color brown();
 oskit::ui::Color crimson();
 oskit::text::Font bold(double size);
+// A goods count's light badge, under its crimson text: the goods pictures are dark.
+void countBadge(oskit::ui::Label& count);
+
 // A panel: the bundle's "NAME.png" stretched over the view, or a plain colour when the picture is
 // not there, so a panel always shows.
 void panel(oskit::ui::View& view, const std::string& name);

@@ -5,6 +5,7 @@
 
 #include "oskit/ui/LayoutConstraint.h"
 #include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/GiftCellViews.h"
 #include "overlays/gift_pack/UIColorAddition.h"
 #include "overlays/resource_pavilion/PavilionLook.h"
 #include "overlays/resource_pavilion/ZygLeftCell.h"
@@ -52,8 +53,8 @@ std::shared_ptr<oskit::ui::Button> button(const PavilionLayout& layout, const st
     return view;
 }
 
-PavilionWheelViews wheel(const PavilionLayout& layout, const std::string& prefix, const std::string& background,
-                         const oskit::ui::ImagePtr& mark) {
+PavilionWheelViews wheel(const PavilionLayout& layout, const std::string& prefix,
+                         const std::string& background, const oskit::ui::ImagePtr& mark) {
     const Color brown = PavilionLook::brown();
     const auto at = [&](const char* part) { return prefix + part; };
     PavilionWheelViews w;
@@ -63,7 +64,8 @@ PavilionWheelViews wheel(const PavilionLayout& layout, const std::string& prefix
         w.wenhao->setBackgroundColor(UIColorAddition::colorWithRed(250, 214, 110));
     }
     w.wenhao->setUserInteractionEnabled(true);
-    w.zp_bg = picture(layout, at("_zp_bg"), background, UIColorAddition::colorWithRed(240, 200, 120).withAlpha(0.6));
+    w.zp_bg = picture(layout, at("_zp_bg"), background,
+                      UIColorAddition::colorWithRed(240, 200, 120).withAlpha(0.6));
     w.zp_bg->setCornerRadius(w.zp_bg->bounds().size.width / 2);
     w.zsz_img = picture(layout, at("_zsz_img"), "gm_resource_pointer.png", Color::clear());
     w.zxyt_zhizhen_bg = picture(layout, at("_zxyt_zhizhen_bg"), "gm_resource_chose_bg.png", Color::clear());
@@ -73,13 +75,16 @@ PavilionWheelViews wheel(const PavilionLayout& layout, const std::string& prefix
     w.zxyt_xiao_bg->setCornerRadius(w.zxyt_xiao_bg->bounds().size.width / 2);
     w.zxyt_xiao_bg->setUserInteractionEnabled(true);
     w.bs_d = picture(layout, at("_bs_d"), "zp_flzpd.png", Color::clear());
-    w.ysbj_img = picture(layout, at("_ysbj_img"), "gm_resource_key_bg.png", UIColorAddition::colorWithRed(250, 232, 196));
-    w.ysbj_key = picture(layout, at("_ysbj_key"), "gm_resource_key.png", UIColorAddition::colorWithRed(250, 214, 110));
+    w.ysbj_img = picture(layout, at("_ysbj_img"), "gm_resource_key_bg.png",
+                         UIColorAddition::colorWithRed(250, 232, 196));
+    w.ysbj_key =
+        picture(layout, at("_ysbj_key"), "gm_resource_key.png", UIColorAddition::colorWithRed(250, 214, 110));
     w.ysbj_key_num_label = label(layout, at("_ysbj_key_num_label"), PavilionLook::bold(14), brown,
                                  oskit::ui::TextAlignment::Center, "0");
     w.botome_xx_bj = picture(layout, at("_botome_xx_bj"), "gm_resource_item_bg.png",
                              UIColorAddition::colorWithRed(250, 232, 196));
-    w.hjxx_label = label(layout, at("_hjxx_label"), PavilionLook::bold(10), brown, oskit::ui::TextAlignment::Left);
+    w.hjxx_label =
+        label(layout, at("_hjxx_label"), PavilionLook::bold(10), brown, oskit::ui::TextAlignment::Left);
     w.hjxx_label->setNumberOfLines(0);
     w.hjxx_label->setLineBreakMode(oskit::ui::LineBreak::WordWrap);
     w.btn_o = button(layout, at("_btn_o"), "点击单抽", 12);
@@ -87,7 +92,8 @@ PavilionWheelViews wheel(const PavilionLayout& layout, const std::string& prefix
 
     // The mark lies lowest; the pictures above it take no touches, so a tap still reaches it.
     w.view->addSubview(w.wenhao);
-    for (const auto& part : {w.zp_bg, w.zsz_img, w.zxyt_zhizhen_bg, w.zxyt_bg, w.zxyt_xiao_bg, w.bs_d, w.ysbj_img}) {
+    for (const auto& part :
+         {w.zp_bg, w.zsz_img, w.zxyt_zhizhen_bg, w.zxyt_bg, w.zxyt_xiao_bg, w.bs_d, w.ysbj_img}) {
         w.view->addSubview(part);
     }
     w.ysbj_img->addSubview(w.ysbj_key);
@@ -133,7 +139,8 @@ PavilionViews PavilionViews::build(const PavilionLayout& layout, double W, oskit
     // Frame, header and tab bar.
     v.root_view = made<oskit::ui::View>(layout, "root_view");
     PavilionLook::panel(*v.root_view, "port_gm_resource_bg");
-    v.zyg_back_Image = picture(layout, "zyg_back_Image", "port_gm_resource_back.png", PavilionLook::crimson());
+    v.zyg_back_Image =
+        picture(layout, "zyg_back_Image", "port_gm_resource_back.png", PavilionLook::crimson());
     v.zyg_back_Image->setUserInteractionEnabled(true);
     v.zyg_title_img = picture(layout, "zyg_title_img", "gm_resource_cjsc.png", Color::clear());
     v.zyg_title_stack = made<oskit::ui::StackView>(layout, "zyg_title_stack");
@@ -153,14 +160,16 @@ PavilionViews PavilionViews::build(const PavilionLayout& layout, double W, oskit
         *tabs[i] = tab;
     }
     const char* badgeNames[] = {"zyg_zyg_hd", "zyg_flzp_hd", "zyg_cjzp_hd", "zyg_zztq_hd"};
-    std::shared_ptr<oskit::ui::ImageView>* badges[] = {&v.zyg_zyg_hd, &v.zyg_flzp_hd, &v.zyg_cjzp_hd, &v.zyg_zztq_hd};
+    std::shared_ptr<oskit::ui::ImageView>* badges[] = {&v.zyg_zyg_hd, &v.zyg_flzp_hd, &v.zyg_cjzp_hd,
+                                                       &v.zyg_zztq_hd};
     for (int i = 0; i < 4; ++i) {
         *badges[i] = picture(layout, badgeNames[i], "gm_store_red_point.png", Color{1, 0, 0, 1});
         (*badges[i])->setCornerRadius(7.5);
     }
-    v.zyg_btomm_root_title =
-        label(layout, "zyg_btomm_root_title", PavilionLook::bold(10), PavilionLook::crimson(), TextAlignment::Center,
-              kNotice);
+    v.zyg_btomm_root_title = label(layout, "zyg_btomm_root_title", PavilionLook::bold(10),
+                                   PavilionLook::crimson(), TextAlignment::Center, kNotice);
+    // The notice lies over the wheels too: its own light plate keeps it readable on every tab.
+    GiftCellViews::lightPlate(*v.zyg_btomm_root_title);
 
     // Page 1.
     v.zyg_view = made<oskit::ui::View>(layout, "zyg_view");
@@ -174,27 +183,31 @@ PavilionViews PavilionViews::build(const PavilionLayout& layout, double W, oskit
     v.zyg_left_tableview->setBackgroundColor(Color::clear());
     v.zyg_djs_label = label(layout, "zyg_djs_label", oskit::text::Font::system(12), Color{1, 0, 0, 1},
                             TextAlignment::Left, "倒计时：");
+    GiftCellViews::darkPlate(*v.zyg_djs_label);
     v.zyg_btn_isbuy = button(layout, "zyg_btn_isbuy", "购买", 12);
-    v.zyg_ljlq_label = label(layout, "zyg_ljlq_label", oskit::text::Font::system(14), brown, TextAlignment::Left,
-                             "立即领取");
-    v.zyg_mrlq_label = label(layout, "zyg_mrlq_label", oskit::text::Font::system(14), brown, TextAlignment::Left,
-                             "每日领取");
+    v.zyg_ljlq_label = label(layout, "zyg_ljlq_label", oskit::text::Font::system(14), brown,
+                             TextAlignment::Left, "立即领取");
+    v.zyg_mrlq_label = label(layout, "zyg_mrlq_label", oskit::text::Font::system(14), brown,
+                             TextAlignment::Left, "每日领取");
     v.zyg_right_root_view = made<oskit::ui::View>(layout, "zyg_right_root_view");
     PavilionLook::panel(*v.zyg_right_root_view, "gm_store_prop_bg");
-    v.zyg_right_root_title = label(layout, "zyg_right_root_title", oskit::text::Font::system(11), Color::black(),
-                                   TextAlignment::Left);
+    v.zyg_right_root_title = label(layout, "zyg_right_root_title", oskit::text::Font::system(11),
+                                   Color::black(), TextAlignment::Left);
     oskit::ui::FlowLayout grid;
     grid.scrollDirection = oskit::ui::FlowLayout::Direction::Vertical;
     grid.minimumLineSpacing = 30;
     grid.minimumInteritemSpacing = 3;
     grid.sectionInset = oskit::ui::EdgeInsets{5, 5, 5, 5};
     grid.itemSize = oskit::ui::Size{(W / 3 - 35) / 2, 40};
-    v.zyg_right_collection = std::make_shared<oskit::ui::CollectionView>(layout["zyg_right_collection"], grid);
+    v.zyg_right_collection =
+        std::make_shared<oskit::ui::CollectionView>(layout["zyg_right_collection"], grid);
     v.zyg_right_collection->setBackgroundColor(Color::clear());
-    v.zyg_right_collection->registerClass<ZygRigthCellCollectionViewCell>(ZygRigthCellCollectionViewCell::kIdentifier);
+    v.zyg_right_collection->registerClass<ZygRigthCellCollectionViewCell>(
+        ZygRigthCellCollectionViewCell::kIdentifier);
     v.zyg_right_root_image = made<oskit::ui::ImageView>(layout, "zyg_right_root_image");
     v.zyg_right_root_goods_num = label(layout, "zyg_right_root_goods_num", PavilionLook::bold(8),
                                        PavilionLook::crimson(), TextAlignment::Right);
+    PavilionLook::countBadge(*v.zyg_right_root_goods_num);
 
     // Page 4.
     v.zztq_view = made<oskit::ui::View>(layout, "zztq_view");
@@ -254,7 +267,7 @@ PavilionViews PavilionViews::build(const PavilionLayout& layout, double W, oskit
 }
 
 PavilionViews PavilionViews::buildScaled(const PavilionLayout::Fit& fit, oskit::ui::Size screen,
-                                        oskit::ui::View& into) {
+                                         oskit::ui::View& into) {
     auto stage = std::make_shared<oskit::ui::View>(Rect(0, 0, fit.width, fit.height));
     stage->setBackgroundColor(Color::clear());
     stage->setCenter(oskit::ui::Point{screen.width / 2, screen.height / 2});
@@ -271,7 +284,8 @@ void PavilionViews::fitToScreen(double laidOut, double W, double H, oskit::ui::V
     }
     // The panel scrolls in the part above the close mark's row.
     const double closeRow = zyg_back_Image->frame().origin.y;
-    root_scroll = std::make_shared<oskit::ui::ScrollView>(Rect(0, 0, W, std::max(0.0, closeRow - (laidOut - H))));
+    root_scroll =
+        std::make_shared<oskit::ui::ScrollView>(Rect(0, 0, W, std::max(0.0, closeRow - (laidOut - H))));
     root_scroll->setContentSize(oskit::ui::Size{W, closeRow});
     root_scroll->setBackgroundColor(Color::clear());
     root_view->removeFromSuperview();
@@ -293,20 +307,30 @@ void PavilionViews::setTabLook(oskit::ui::Button& tab, bool selected) {
 
 std::shared_ptr<oskit::ui::Button> PavilionViews::tab(int number) const {
     switch (number) {
-    case 1: return zyg_btn;
-    case 2: return zyg_flzp;
-    case 3: return zyg_cjzp;
-    case 4: return zyg_zztq;
-    default: return nullptr;
+        case 1:
+            return zyg_btn;
+        case 2:
+            return zyg_flzp;
+        case 3:
+            return zyg_cjzp;
+        case 4:
+            return zyg_zztq;
+        default:
+            return nullptr;
     }
 }
 
 std::shared_ptr<oskit::ui::View> PavilionViews::page(int number) const {
     switch (number) {
-    case 1: return zyg_view;
-    case 2: return flzp.view;
-    case 3: return cjzp.view;
-    case 4: return zztq_view;
-    default: return nullptr;
+        case 1:
+            return zyg_view;
+        case 2:
+            return flzp.view;
+        case 3:
+            return cjzp.view;
+        case 4:
+            return zztq_view;
+        default:
+            return nullptr;
     }
 }

@@ -9,6 +9,7 @@
 #include "oskit/ui/Toast.h"
 #include "oskit/ui/Window.h"
 #include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/GiftCellViews.h"
 #include "overlays/gift_pack/GroupModel.h"
 #include "overlays/gift_pack/PopDialog.h"
 #include "overlays/resource_pavilion/PavilionEntries.h"
@@ -55,8 +56,8 @@ void ResourcePavilion::viewDidLoad() {
     m_observing = true;
     m_itemCrity = kResources;
     // The purchase lives in this controller, so its hooks' raw pointer never outlives it.
-    m_purchase = std::make_unique<PavilionPurchase>(
-        PavilionPurchase::Hooks{[this] { close(); }, [this](const std::string& message) { showAlert(message); }});
+    m_purchase = std::make_unique<PavilionPurchase>(PavilionPurchase::Hooks{
+        [this] { close(); }, [this](const std::string& message) { showAlert(message); }});
 
     const oskit::ui::Size screen = oskit::ui::Screen::main().size();
     // The width the rows of the privilege page are made for.
@@ -66,7 +67,8 @@ void ResourcePavilion::viewDidLoad() {
         laidOutWidth = fit->width;
     } else {
         const double laidOut = PavilionLayout::laidOutHeight(screen.height);
-        m_views = PavilionViews::build(PavilionLayout::forScreen(screen.width, laidOut), screen.width, view());
+        m_views =
+            PavilionViews::build(PavilionLayout::forScreen(screen.width, laidOut), screen.width, view());
         m_views.fitToScreen(laidOut, screen.width, screen.height, view());
     }
     if (const auto marker = PavilionLayout::marker(screen.height)) {
@@ -81,7 +83,8 @@ void ResourcePavilion::viewDidLoad() {
         m_views.tab(i + 1)->addAction([action = tabActions[i]](oskit::ui::Control&) { action(); },
                                       oskit::ui::TouchUpInside);
     }
-    m_views.zyg_btn_isbuy->addAction([this](oskit::ui::Control&) { zyglqOnclick(); }, oskit::ui::TouchUpInside);
+    m_views.zyg_btn_isbuy->addAction([this](oskit::ui::Control&) { zyglqOnclick(); },
+                                     oskit::ui::TouchUpInside);
     wireWheels();
 
     oskit::ui::TableView& list = *m_views.zyg_left_tableview;
@@ -233,12 +236,12 @@ void ResourcePavilion::clearDetail() {
     m_amount.clear();
     m_views.zyg_right_root_title->setText("");
     m_views.zyg_right_root_image->setImage(nullptr);
-    m_views.zyg_right_root_goods_num->setText("");
+    GiftCellViews::setCount(*m_views.zyg_right_root_goods_num, "", m_views.zyg_right_root_view->bounds());
     m_views.zyg_right_collection->reloadData();
     m_views.zyg_djs_label->setText("");
     m_views.zyg_djs_label->setHidden(true);
-    PavilionLook::setButton(*m_views.zyg_btn_isbuy, "购买", PavilionLook::kButtonBgNormal, oskit::ui::Color::black(),
-                            false);
+    PavilionLook::setButton(*m_views.zyg_btn_isbuy, "购买", PavilionLook::kButtonBgNormal,
+                            oskit::ui::Color::black(), false);
 }
 
 void ResourcePavilion::onZygInfo(const Value& data) {
@@ -251,32 +254,35 @@ void ResourcePavilion::onZygInfo(const Value& data) {
     m_amount = m_hasRoot ? PavilionPurchase::amountText(root["price"]) : std::string();
     m_sublist = PavilionEntries::dictionaries(data["sublist"]);
     m_views.zyg_right_root_title->setText(GiftBundle::text(root["goodsname"]));
-    oskit::ui::ImageLoader::shared().setImage(*m_views.zyg_right_root_image, GiftBundle::text(root["icon"]), nullptr);
+    oskit::ui::ImageLoader::shared().setImage(*m_views.zyg_right_root_image, GiftBundle::text(root["icon"]),
+                                              nullptr);
     m_views.zyg_right_collection->reloadData();
     m_deadline = HCCountdown::deadlineFrom(HCCountdown::timeStampWithDate(oskit::WallClock::now()),
                                            data["end_time"].integerValue());
-    m_views.zyg_right_root_goods_num->setText(m_hasRoot ? integerText(root["goodsnum"]) : std::string());
+    GiftCellViews::setCount(*m_views.zyg_right_root_goods_num,
+                            m_hasRoot ? integerText(root["goodsnum"]) : std::string(),
+                            m_views.zyg_right_root_view->bounds());
     m_countdown = std::make_unique<HCCountdown>(m_loop);
     m_countdown->destoryTimer();
 
     // Each activity starts from the button's first look: nothing of the one shown before stays.
-    PavilionLook::setButton(*m_views.zyg_btn_isbuy, "购买", PavilionLook::kButtonBg, PavilionLook::brown(), true);
+    PavilionLook::setButton(*m_views.zyg_btn_isbuy, "购买", PavilionLook::kButtonBg, PavilionLook::brown(),
+                            true);
     m_views.zyg_djs_label->setHidden(false);
     stopCountDown();
     std::weak_ptr<ResourcePavilion> self = weakSelf();
-    m_activeTimer = oskit::Timer::scheduled(
-        m_loop, 1.0, true,
-        [self](oskit::Timer&) {
-            if (auto pavilion = self.lock()) {
-                pavilion->activeCountDownAction();
-            }
-        });
+    m_activeTimer = oskit::Timer::scheduled(m_loop, 1.0, true, [self](oskit::Timer&) {
+        if (auto pavilion = self.lock()) {
+            pavilion->activeCountDownAction();
+        }
+    });
     // The first tick runs before the reply handler returns.
     activeCountDownAction();
 }
 
 void ResourcePavilion::activeCountDownAction() {
-    const std::int64_t s = HCCountdown::secondsShown(static_cast<double>(m_deadline), oskit::WallClock::now());
+    const std::int64_t s =
+        HCCountdown::secondsShown(static_cast<double>(m_deadline), oskit::WallClock::now());
     const std::string text = HCCountdown::resourceText(s);
     oskit::nsLogDebug("%s", text.c_str());
     const std::int32_t b = m_zygDic["is_buy"].intValue();
@@ -295,13 +301,15 @@ void ResourcePavilion::activeCountDownAction() {
     }
     if (b == 1 && r == 1) {
         line.setHidden(true);
-        PavilionLook::setButton(button, "已领取", PavilionLook::kButtonBgNormal, oskit::ui::Color::black(), false);
+        PavilionLook::setButton(button, "已领取", PavilionLook::kButtonBgNormal, oskit::ui::Color::black(),
+                                false);
     } else if (b == 1 && r == 0) {
         line.setHidden(true);
         PavilionLook::setButton(button, "一键领取", PavilionLook::kButtonBg, brown, true);
     } else if (b == 0 && r == 0) {
         line.setHidden(!running);
-        PavilionLook::setButton(button, running ? "购买领取" : "一键领取", PavilionLook::kButtonBg, brown, true);
+        PavilionLook::setButton(button, running ? "购买领取" : "一键领取", PavilionLook::kButtonBg, brown,
+                                true);
     }
     if (!m_hasRoot) {
         // No main goods: nothing to order or claim.
@@ -353,7 +361,8 @@ void ResourcePavilion::getzztqData() {
 }
 
 void ResourcePavilion::zztqItemImageClick(const ZztqModel& model) {
-    m_purchase->buyOrClaim(model, [this, activityId = model.activity_id] { ReceivePrivilegeGif(activityId); });
+    m_purchase->buyOrClaim(model,
+                           [this, activityId = model.activity_id] { ReceivePrivilegeGif(activityId); });
 }
 
 void ResourcePavilion::ReceivePrivilegeGif(const Value& activityId) {
@@ -465,10 +474,12 @@ std::optional<double> ResourcePavilion::heightForRow(oskit::ui::TableView& table
     return 0.0;
 }
 
-oskit::ui::TableViewCellPtr ResourcePavilion::cellForRow(oskit::ui::TableView& table, oskit::ui::IndexPath indexPath) {
+oskit::ui::TableViewCellPtr ResourcePavilion::cellForRow(oskit::ui::TableView& table,
+                                                         oskit::ui::IndexPath indexPath) {
     const std::size_t row = static_cast<std::size_t>(indexPath.row);
     if (&table == m_views.zyg_left_tableview.get() && row < m_zygleft.size()) {
-        auto cell = std::dynamic_pointer_cast<ZygLeftCell>(table.dequeueReusableCell(ZygLeftCell::kIdentifier, indexPath));
+        auto cell = std::dynamic_pointer_cast<ZygLeftCell>(
+            table.dequeueReusableCell(ZygLeftCell::kIdentifier, indexPath));
         if (!cell) {
             return std::make_shared<oskit::ui::TableViewCell>();
         }
@@ -479,7 +490,8 @@ oskit::ui::TableViewCellPtr ResourcePavilion::cellForRow(oskit::ui::TableView& t
         return cell;
     }
     if (&table == m_views.zztq_tableview.get() && row < m_zztqInfo.size() && row < m_listdata.size()) {
-        auto cell = std::dynamic_pointer_cast<ZztqCell>(table.dequeueReusableCell(ZztqCell::kIdentifier, indexPath));
+        auto cell =
+            std::dynamic_pointer_cast<ZztqCell>(table.dequeueReusableCell(ZztqCell::kIdentifier, indexPath));
         if (!cell) {
             return std::make_shared<oskit::ui::TableViewCell>();
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "oskit/foundation/Log.h"
+#include "oskit/foundation/WallClock.h"
 #include "oskit/ui/GestureRecognizer.h"
 #include "oskit/ui/ImageLoader.h"
 #include "oskit/ui/LayoutConstraint.h"
@@ -12,6 +13,7 @@
 #include "overlays/gift_pack/GroupModel.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "overlays/gift_pack/UIColorAddition.h"
+#include "overlays/resource_pavilion/HCCountdown.h"
 #include "overlays/resource_pavilion/PavilionEntries.h"
 #include "overlays/resource_pavilion/PavilionPurchase.h"
 #include "overlays/resource_pavilion/PavilionRequests.h"
@@ -54,13 +56,16 @@ void ResourcePavilionView::viewDidLoad() {
     m_views = LandscapePavilionViews::build(view());
     m_itemCrity = kResources;
     // The purchase lives in this controller, so its hooks' raw pointer never outlives it.
-    m_purchase = std::make_unique<PavilionPurchase>(PavilionPurchase::Hooks{
-        [this] { choseImage(); }, [this](const std::string& message) { showToast(message, kMessageSeconds); }});
+    m_purchase = std::make_unique<PavilionPurchase>(
+        PavilionPurchase::Hooks{[this] { choseImage(); },
+                                [this](const std::string& message) { showToast(message, kMessageSeconds); }});
 
     m_wheels = std::make_unique<PavilionWheels>(
         PavilionWheels::Form::Landscape,
-        PavilionWheels::Hooks{[this](const oskit::Value&) { toPop(2); }, {},
-                              [this](const std::string& message, double seconds) { showToast(message, seconds); }});
+        PavilionWheels::Hooks{
+            [this](const oskit::Value&) { toPop(2); },
+            {},
+            [this](const std::string& message, double seconds) { showToast(message, seconds); }});
     for (Wheel wheel : {Wheel::Welfare, Wheel::Super}) {
         const LandscapeWheelViews& w = wheel == Wheel::Welfare ? m_views.flzp : m_views.cjzp;
         PavilionWheels::Views views;
@@ -189,12 +194,18 @@ void ResourcePavilionView::onZygInfo(const oskit::Value& activityId, const oskit
         pay.setTitleColor(oskit::ui::Color::black());
         pay.setUserInteractionEnabled(false);
     } else if ((isBuy == 1 && isReceive == 0) || (isBuy == 0 && isReceive == 0)) {
-        pay.setTitle(isBuy == 1 ? "一键领取" : "购买领取");
+        // An activity past its end is only claimed, as the portrait form and the privilege rows
+        // say once their count-downs end; this form counts nothing down, so it looks once.
+        const bool ended = !data["end_time"].isAbsent() &&
+                           HCCountdown::secondsShown(static_cast<double>(data["end_time"].integerValue()),
+                                                     oskit::WallClock::now()) <= 0;
+        pay.setTitle(isBuy == 1 || ended ? "一键领取" : "购买领取");
         pay.setBackgroundImage(GiftBundle::picture("gm_resource_button_bg"));
         pay.setTitleColor(brown);
         pay.setUserInteractionEnabled(true);
     }
-    m_views.title_zyg_zp_num->setText("领取后，每日福利转盘次数*" + data["turntable_num"].description() + " ");
+    m_views.title_zyg_zp_num->setText("领取后，每日福利转盘次数*" + data["turntable_num"].description() +
+                                      " ");
 }
 
 void ResourcePavilionView::getzztqData() {
@@ -214,10 +225,11 @@ void ResourcePavilionView::zyglqOnclick() {
 }
 
 void ResourcePavilionView::receiveSourceGift() {
-    PavilionRequests::receiveSourceGift(m_activityId, whileAlive([](ResourcePavilionView& self, const oskit::Value& data) {
-        self.m_popgift = data["goodslist"];
-        self.toPop(1);
-    }));
+    PavilionRequests::receiveSourceGift(m_activityId,
+                                        whileAlive([](ResourcePavilionView& self, const oskit::Value& data) {
+                                            self.m_popgift = data["goodslist"];
+                                            self.toPop(1);
+                                        }));
 }
 
 void ResourcePavilionView::zztqItemImageClick(const ZztqModel& model) {
@@ -227,10 +239,11 @@ void ResourcePavilionView::zztqItemImageClick(const ZztqModel& model) {
 }
 
 void ResourcePavilionView::ReceivePrivilegeGif(const oskit::Value& activityId) {
-    PavilionRequests::ReceivePrivilegeGif(activityId, whileAlive([](ResourcePavilionView& self, const oskit::Value& data) {
-        self.m_popgift = data["goodslist"];
-        self.toPop(1);
-    }));
+    PavilionRequests::ReceivePrivilegeGif(
+        activityId, whileAlive([](ResourcePavilionView& self, const oskit::Value& data) {
+            self.m_popgift = data["goodslist"];
+            self.toPop(1);
+        }));
 }
 
 int ResourcePavilionView::numberOfItems(oskit::ui::CollectionView&, int) {
@@ -249,7 +262,8 @@ oskit::ui::CollectionViewCellPtr ResourcePavilionView::cellForItem(oskit::ui::Co
     return cell;
 }
 
-std::optional<oskit::ui::Size> ResourcePavilionView::sizeForItem(oskit::ui::CollectionView&, oskit::ui::IndexPath) {
+std::optional<oskit::ui::Size> ResourcePavilionView::sizeForItem(oskit::ui::CollectionView&,
+                                                                 oskit::ui::IndexPath) {
     return oskit::ui::Size{95, 95};
 }
 
@@ -265,7 +279,8 @@ int ResourcePavilionView::numberOfRows(oskit::ui::TableView&, int) {
 
 oskit::ui::TableViewCellPtr ResourcePavilionView::cellForRow(oskit::ui::TableView& table,
                                                              oskit::ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<ZztqLandsCell>(table.dequeueReusableCell(ZztqLandsCell::kIdentifier, indexPath));
+    auto cell = std::dynamic_pointer_cast<ZztqLandsCell>(
+        table.dequeueReusableCell(ZztqLandsCell::kIdentifier, indexPath));
     const std::size_t row = static_cast<std::size_t>(indexPath.row);
     if (!cell || indexPath.row < 0 || row >= m_listdata.size()) {
         return std::make_shared<oskit::ui::TableViewCell>();
@@ -276,8 +291,9 @@ oskit::ui::TableViewCellPtr ResourcePavilionView::cellForRow(oskit::ui::TableVie
     cell->setBackgroundColor(oskit::ui::Color::clear());
     cell->setDelegate(std::dynamic_pointer_cast<ZztqLandsCellDelegate>(shared_from_this()));
     std::erase_if(m_constrained, [](const std::weak_ptr<ZztqLandsCell>& weak) { return weak.expired(); });
-    const bool constrained = std::any_of(m_constrained.begin(), m_constrained.end(),
-                                         [&](const std::weak_ptr<ZztqLandsCell>& weak) { return weak.lock() == cell; });
+    const bool constrained =
+        std::any_of(m_constrained.begin(), m_constrained.end(),
+                    [&](const std::weak_ptr<ZztqLandsCell>& weak) { return weak.lock() == cell; });
     if (!constrained) {
         m_constrained.push_back(cell);
         oskit::ui::View& root = cell->root_view();

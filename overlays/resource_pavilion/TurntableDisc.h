@@ -24,6 +24,9 @@ public:
         oskit::ui::Color text;
         oskit::ui::Point labelAnchor;
         oskit::ui::Point iconAnchor;
+        // A plate under each name, for names whose colour the sectors do not read against;
+        // clear: none.
+        oskit::ui::Color namePlate = oskit::ui::Color::clear();
     };
     static Look portrait();
     static Look landscapeWelfare();
@@ -42,6 +45,7 @@ private:
     struct Slot {
         std::shared_ptr<oskit::ui::Label> label;
         std::shared_ptr<oskit::ui::ImageView> icon;
+        std::shared_ptr<oskit::ui::View> plate;
     };
     void place(Slot& slot, std::size_t i, const oskit::Value& prize, double height);
 

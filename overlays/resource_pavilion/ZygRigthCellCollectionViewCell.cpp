@@ -3,6 +3,7 @@
 #include "oskit/foundation/Log.h"
 #include "oskit/ui/ImageLoader.h"
 #include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/GiftCellViews.h"
 #include "overlays/resource_pavilion/PavilionLook.h"
 
 using oskit::ui::Rect;
@@ -19,9 +20,9 @@ ZygRigthCellCollectionViewCell::ZygRigthCellCollectionViewCell(std::string reuse
     m_titleLabel->setTextAlignment(oskit::ui::TextAlignment::Center);
     m_titleLabel->setTextColor(oskit::ui::Color::black());
     m_titleLabel->setFont(oskit::text::Font::system(11));
-    m_goodsNumLabel->setTextAlignment(oskit::ui::TextAlignment::Right);
     m_goodsNumLabel->setTextColor(PavilionLook::crimson());
     m_goodsNumLabel->setFont(PavilionLook::bold(8));
+    PavilionLook::countBadge(*m_goodsNumLabel);
     // The count lies over the icon's lower right corner.
     m_rootView->addSubview(m_imgBgView);
     m_imgBgView->addSubview(m_imgView);
@@ -36,5 +37,6 @@ void ZygRigthCellCollectionViewCell::setZygRightMode(const GroupModel& model) {
     oskit::nsLogDebug("%s", name.c_str());
     oskit::ui::ImageLoader::shared().setImage(*m_imgView, GiftBundle::text(model.icon), nullptr);
     m_titleLabel->setText(name);
-    m_goodsNumLabel->setText(std::to_string(model.goodsnum.intValue()));
+    GiftCellViews::setCount(*m_goodsNumLabel, std::to_string(model.goodsnum.intValue()),
+                            m_imgBgView->bounds());
 }

@@ -3,6 +3,7 @@
 #include "oskit/ui/ImageLoader.h"
 #include "oskit/ui/LayoutConstraint.h"
 #include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/GiftCellViews.h"
 #include "overlays/gift_pack/UIColorAddition.h"
 #include "overlays/resource_pavilion/PavilionLook.h"
 #include "overlays/resource_pavilion/ZygLeftModel.h"
@@ -31,6 +32,7 @@ ZyglandesLeftCell::ZyglandesLeftCell(std::string reuseIdentifier)
     m_bgView->addSubview(m_titleLabel);
     m_goodPric->setTextAlignment(oskit::ui::TextAlignment::Center);
     m_goodPric->setTextColor(UIColorAddition::colorWithRed(255, 0, 0));
+    GiftCellViews::darkPlate(*m_goodPric);
     m_goodPric->setFont(PavilionLook::bold(14));
     m_bgView->addSubview(m_goodPric);
 

@@ -5,6 +5,7 @@
 #include "oskit/ui/ImageLoader.h"
 #include "oskit/ui/Screen.h"
 #include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/GiftCellViews.h"
 #include "overlays/gift_pack/UIColorAddition.h"
 #include "overlays/resource_pavilion/HCCountdown.h"
 #include "overlays/resource_pavilion/PavilionEntries.h"
@@ -14,8 +15,8 @@ using oskit::ui::Rect;
 
 namespace {
 
-std::shared_ptr<oskit::ui::Label> line(Rect frame, const oskit::text::Font& font, const oskit::ui::Color& colour,
-                                       oskit::ui::TextAlignment alignment) {
+std::shared_ptr<oskit::ui::Label> line(Rect frame, const oskit::text::Font& font,
+                                       const oskit::ui::Color& colour, oskit::ui::TextAlignment alignment) {
     auto label = std::make_shared<oskit::ui::Label>(frame);
     label->setFont(font);
     label->setTextColor(colour);
@@ -55,11 +56,16 @@ ZztqRow::ZztqRow(std::string reuseIdentifier, double rootWidth, oskit::RunLoop& 
     m_rootGoodsnameLabel = line(Rect(117, 48, 100, 15), PavilionLook::bold(11), khaki(), TextAlignment::Left);
     m_mrlqLabel = line(Rect(117, 63, 100, 15), oskit::text::Font::system(12), brown, TextAlignment::Left);
     m_mrlqLabel->setText("每日领取");
-    m_sublistGoodsnameLabel = line(Rect(117, 79, 100, 55), PavilionLook::bold(11), khaki(), TextAlignment::Left);
+    m_sublistGoodsnameLabel =
+        line(Rect(117, 79, 100, 55), PavilionLook::bold(11), khaki(), TextAlignment::Left);
     m_sublistGoodsnameLabel->setNumberOfLines(0);
     m_sublistGoodsnameLabel->setLineBreakMode(oskit::ui::LineBreak::WordWrap);
     m_djsLabel = line(Rect(w - 180, 50, 100, 15), oskit::text::Font::system(9), oskit::ui::Color{1, 0, 0, 1},
                       TextAlignment::Center);
+    // The red count-down and the khaki goods read on no light panel: each has its own dark plate.
+    GiftCellViews::darkPlate(*m_djsLabel);
+    GiftCellViews::darkPlate(*m_rootGoodsnameLabel);
+    GiftCellViews::darkPlate(*m_sublistGoodsnameLabel);
     m_btnIsbug = std::make_shared<oskit::ui::Button>(Rect(w - 170, 70, 80, 30));
     m_btnIsbug->setFont(PavilionLook::bold(12));
     // The row owns the button: the action never outlives the row.
@@ -103,8 +109,8 @@ void ZztqRow::setMZztqdate(const ZztqModel& model) {
     // A record without main goods shows no prize (the controller refuses to order it).
     const std::optional<oskit::Value> root = model.mainGoods();
     m_goodsnameLabel->setText(root ? GiftBundle::text((*root)["goodsname"]) : std::string());
-    oskit::ui::ImageLoader::shared().setImage(*m_goodsIcon, root ? GiftBundle::text((*root)["icon"]) : std::string(),
-                                              nullptr);
+    oskit::ui::ImageLoader::shared().setImage(
+        *m_goodsIcon, root ? GiftBundle::text((*root)["icon"]) : std::string(), nullptr);
     m_rootGoodsnameLabel->setText(root ? goodsLine(*root) : std::string());
     std::string daily;
     for (const oskit::Value& goods : PavilionEntries::dictionaries(model.sublist)) {
@@ -122,14 +128,16 @@ void ZztqRow::setMZztqdate(const ZztqModel& model) {
     activeCountDownAction();
 }
 
-void ZztqRow::getDataroot(const oskit::Value&, const oskit::Value&, const oskit::Value&, const oskit::Value& title) {
+void ZztqRow::getDataroot(const oskit::Value&, const oskit::Value&, const oskit::Value&,
+                          const oskit::Value& title) {
     const std::string text = GiftBundle::text(title);
     oskit::nsLogDebug("%s", text.c_str());
     m_titleLabel->setText(text);
 }
 
 void ZztqRow::activeCountDownAction() {
-    const std::int64_t s = HCCountdown::secondsShown(static_cast<double>(m_deadline), oskit::WallClock::now());
+    const std::int64_t s =
+        HCCountdown::secondsShown(static_cast<double>(m_deadline), oskit::WallClock::now());
     const oskit::ui::Color brown = PavilionLook::brown();
     const bool claimed = m_isBuy == 1 && m_isReceive == 1;
     const bool bought = m_isBuy == 1 && m_isReceive == 0;
@@ -138,8 +146,8 @@ void ZztqRow::activeCountDownAction() {
         m_djsLabel->setText(HCCountdown::privilegeText(s));
         if (claimed) {
             m_djsLabel->setHidden(true);
-            PavilionLook::setButton(*m_btnIsbug, "已领取", PavilionLook::kButtonBgNormal, oskit::ui::Color::black(),
-                                    false);
+            PavilionLook::setButton(*m_btnIsbug, "已领取", PavilionLook::kButtonBgNormal,
+                                    oskit::ui::Color::black(), false);
         } else if (open) {
             m_djsLabel->setHidden(false);
             PavilionLook::setButton(*m_btnIsbug, "购买领取", PavilionLook::kButtonBg, brown, true);
@@ -152,7 +160,8 @@ void ZztqRow::activeCountDownAction() {
     m_djsLabel->setText("");
     setTime();
     if (claimed) {
-        PavilionLook::setButton(*m_btnIsbug, "已领取", PavilionLook::kButtonBgNormal, oskit::ui::Color::black(), false);
+        PavilionLook::setButton(*m_btnIsbug, "已领取", PavilionLook::kButtonBgNormal,
+                                oskit::ui::Color::black(), false);
     } else if (bought || open) {
         PavilionLook::setButton(*m_btnIsbug, "一键领取", PavilionLook::kButtonBg, brown, true);
     }

@@ -116,6 +116,31 @@ TEST(Rendering, ScaleMultipliesPixelsAndLabelsDrawBothScripts) {
     EXPECT_EQ(inkIn(image, 200, 0, 400, 120), 0) << "left-aligned text stays left";
 }
 
+// A text plate lies under the text only, wherever the alignment puts it, not under the whole label.
+TEST(Rendering, ATextPlateHugsTheTextAtEachAlignment) {
+    const struct {
+        TextAlignment alignment;
+        bool left, middle, right;  // whether the plate reaches into each third
+    } cases[] = {{TextAlignment::Left, true, false, false},
+                 {TextAlignment::Center, false, true, false},
+                 {TextAlignment::Right, false, false, true}};
+    for (const auto& c : cases) {
+        auto root = colored(Rect(0, 0, 300, 30), Color::white());
+        auto label = std::make_shared<Label>(Rect(0, 0, 300, 30));
+        label->setText("12");
+        label->setFont(Font::named("Helvetica-Bold", 14));
+        label->setTextColor(Color::white());
+        label->setTextAlignment(c.alignment);
+        label->setTextPlateColor(Color::black());
+        root->addSubview(label);
+        const gl::Image image = ViewRenderer::renderToImage(*root, 1.0);
+        EXPECT_EQ(inkIn(image, 0, 0, 100, 30) > 0, c.left) << static_cast<int>(c.alignment);
+        EXPECT_EQ(inkIn(image, 100, 0, 200, 30) > 0, c.middle) << static_cast<int>(c.alignment);
+        EXPECT_EQ(inkIn(image, 200, 0, 300, 30) > 0, c.right) << static_cast<int>(c.alignment);
+        EXPECT_EQ(inkIn(image, 0, 0, 300, 5), 0) << "no higher than the text";
+    }
+}
+
 // A line limit counts lines over the whole text, paragraphs included: a label three lines high
 // shows the first three of four paragraphs from its top, not the middle of all four cut at both ends.
 TEST(Rendering, ALineLimitShowsTheFirstLinesOfSeveralParagraphs) {

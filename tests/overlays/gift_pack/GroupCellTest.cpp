@@ -219,4 +219,14 @@ TEST_F(GroupCellTest, FramesAt375AndTheSlotsKeepTheirsInTheStack) {
     EXPECT_TRUE(cell.xslb_stack().arrangedSubviews().empty());
 }
 
+// The band over each row names its pack, as the landscape row's does.
+TEST_F(GroupCellTest, TheTitleBandNamesThePack) {
+    GroupModel named = pack(1, 6);
+    named.title = Value("钻石自选礼包");
+    showTable({named, pack(2, 9)});
+    EXPECT_EQ(cellAt(0).xslb_title_layout().text(), "钻石自选礼包");
+    EXPECT_EQ(cellAt(1).xslb_title_layout().text(), "") << "a pack without a title leaves the band empty";
+    EXPECT_TRUE(cellAt(0).xslb_title_layout().isDescendantOf(cellAt(0).title_bg_View()));
+}
+
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(ItemPickerTest, PortraitKeepsTheRowsCandidatesInThreeColumnsAt375x667) {
     EXPECT_EQ(picker->root_view().frame(), Rect(20, 226.75, 335, 233.5));
     EXPECT_EQ(picker->root_back_img().frame(), Rect(325, 216.75, 40, 40));
     EXPECT_EQ(picker->root_title().frame(), Rect(20, 231.75, 335, 20));
-    EXPECT_EQ(picker->collectionView().frame(), Rect(30, 266.75, 315, 143.5));
+    EXPECT_EQ(picker->collectionView().frame(), Rect(30, 266.75, 315, 171.5));
     EXPECT_EQ(picker->root_title().text(), "选择道具");
     const auto& views = picker->view().subviews();
     ASSERT_EQ(views.size(), 4u);
@@ -88,6 +88,8 @@ TEST_F(ItemPickerTest, PortraitKeepsTheRowsCandidatesInThreeColumnsAt375x667) {
     EXPECT_EQ(grid.frameForItem({0, 2}).origin.y, grid.frameForItem({0, 0}).origin.y);
     EXPECT_GT(grid.frameForItem({0, 6}).origin.y, grid.frameForItem({0, 3}).origin.y);
     EXPECT_GT(grid.contentSize().height, grid.bounds().size.height) << "the grid scrolls";
+    EXPECT_LE(grid.frameForItem({0, 3}).maxY(), grid.bounds().size.height)
+        << "two whole rows show, names too";
     auto tile = std::dynamic_pointer_cast<PopCell>(grid.cellForItem({0, 1}));
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->title_View().text(), "候选2");
@@ -146,8 +148,8 @@ TEST_F(ItemPickerTest, PortraitHeightsWithoutFramesTakeTheNearestSet) {
         {{375, 812}, Rect(20, 263, 335, 286), Rect(30, 303, 315, 194)},
         // tavix-app's 540 x 960 takes the 812 set, 480 and 736 the 667 set.
         {{540, 960}, Rect(20, 300, 500, 360), Rect(30, 340, 480, 268)},
-        {{320, 480}, Rect(20, 180, 280, 140), Rect(30, 220, 260, 50)},
-        {{414, 736}, Rect(20, 244, 374, 268), Rect(30, 284, 354, 178)},
+        {{320, 480}, Rect(20, 180, 280, 140), Rect(30, 220, 260, 78)},
+        {{414, 736}, Rect(20, 244, 374, 268), Rect(30, 284, 354, 206)},
     };
     for (const auto& c : cases) {
         const auto frames = XslbAdditemPopViewController::framesFor(c.screen);

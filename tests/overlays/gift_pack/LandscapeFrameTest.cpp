@@ -85,10 +85,11 @@ TEST_F(LandscapeFrameTest, SolvedFramesAt812By375) {
     EXPECT_EQ(list.maxY(), 360);
     EXPECT_EQ(list.minY(), views.tab(Tab::kTimeLimited).intro->frameInWindow().maxY() + 5);
     EXPECT_EQ(views.ZzzlbCollectionView().frameInWindow().maxY(), 365);
-    // Only tab 1 shows; the sponsorship button's colour is drawn at random (384 wraps to 128).
+    // Only tab 1 shows; the sponsorship button's colour is drawn at random (384 wraps to 128), dark
+    // enough for its white title.
     EXPECT_FALSE(views.tab(Tab::kTimeLimited).container->isHidden());
     EXPECT_TRUE(views.tab(Tab::kSponsorship).container->isHidden());
-    EXPECT_EQ(views.ZzlbLqBtn().backgroundColor(), (oskit::ui::Color{1, 0, 128.0 / 255, 1}));
+    EXPECT_EQ(views.ZzlbLqBtn().backgroundColor(), (oskit::ui::Color{0.42, 0, 128.0 / 255 * 0.42, 1}));
 }
 
 TEST_F(LandscapeFrameTest, FramePictures) {

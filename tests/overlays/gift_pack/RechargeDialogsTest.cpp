@@ -57,16 +57,19 @@ protected:
         PreservationData::saveNSStringValueWith("s1", PreservationData::kServerId);
         PreservationData::saveNSStringValueWith("3688", PreservationData::kGameId);
         // No role id stored: it stays out of every body.
-        server.reply(kOnline, ok(Value::dictionary(
-                                  {{"online_time", Value::array({tier("在线30分钟", 30, 0), tier("在线60分钟", 60, 1),
-                                                                 tier("在线90分钟", 90, 2)})}})));
-        server.reply(kRecharge, ok(Value::dictionary({{"cumulative_amount", Value::array({tier("累充100元", 100, 0)})},
-                                                      {"sum_amount", "250"}})));
+        server.reply(kOnline,
+                     ok(Value::dictionary(
+                         {{"online_time", Value::array({tier("在线30分钟", 30, 0), tier("在线60分钟", 60, 1),
+                                                        tier("在线90分钟", 90, 2)})}})));
+        server.reply(kRecharge,
+                     ok(Value::dictionary({{"cumulative_amount", Value::array({tier("累充100元", 100, 0)})},
+                                           {"sum_amount", "250"}})));
         server.reply(kClaim, ok(Value::dictionary({})));
         server.reply(kClaimAll, ok(Value::dictionary({})));
         heard = oskit::NotificationCenter::defaultCenter().observe(
-            WxscRequest::kNotificationName, nullptr,
-            [this](const oskit::Notification& note) { senders.push_back(WxscRequest::senderOf(note.userInfo)); });
+            WxscRequest::kNotificationName, nullptr, [this](const oskit::Notification& note) {
+                senders.push_back(WxscRequest::senderOf(note.userInfo));
+            });
 
         oskit::ui::Screen::main().setSize({375, 667});
         window = std::make_shared<oskit::ui::Window>(oskit::ui::Size{375, 667}, loop);
@@ -230,7 +233,8 @@ TEST_F(RechargeDialogsTest, EachTabClaimsItsTierUnderItsOwnKeyAndTellsTheShop) {
 }
 
 TEST_F(RechargeDialogsTest, EachTabsBarSitsUnderItsTitleOnEveryWidth) {
-    for (const oskit::ui::Size size : {oskit::ui::Size{375, 667}, oskit::ui::Size{540, 960}, oskit::ui::Size{320, 568}}) {
+    for (const oskit::ui::Size size :
+         {oskit::ui::Size{375, 667}, oskit::ui::Size{540, 960}, oskit::ui::Size{320, 568}}) {
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
         oskit::ui::Screen::main().setSize(size);
         auto dialog = std::make_shared<wxdcAddTimeViewController>();
@@ -286,7 +290,8 @@ TEST_F(RechargeDialogsTest, ALateTierListOfTheOtherTabIsDropped) {
         for (int i = 0; i < 1000 && !release; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return tavix::test::valueReply(ok(Value::dictionary({{"online_time", Value::array({tier("在线", 30, 0)})}})));
+        return tavix::test::valueReply(
+            ok(Value::dictionary({{"online_time", Value::array({tier("在线", 30, 0)})}})));
     });
     auto dialog = tiers();
     dialog->labelczhd();
@@ -376,6 +381,7 @@ TEST_F(RechargeDialogsTest, TheReportShowsTheAmountInYuanAndTellsTheShop) {
             }
         }
         EXPECT_GT(white, 100) << "the amount shows";
+        EXPECT_EQ(label.midX(), 375.0 / 2) << "centred in the dialog, as its plaque is";
         ASSERT_GT(around, 0);
         EXPECT_LT(aroundLuminance / around, 110) << "a light picture around the white amount";
     }

@@ -10,6 +10,7 @@
 #include "overlays/gift_pack/GetPropsViewController.h"
 #include "overlays/gift_pack/WxscRequest.h"
 #include "overlays/gift_pack/wxdcAddTimeViewController.h"
+#include "tests/overlays/ReadableText.h"
 #include "tests/overlays/gift_pack/GiftShopFixture.h"
 
 namespace {
@@ -198,6 +199,8 @@ TEST_F(RechargeTabTest, OneGameCountsDownCountsTapsInItsWindowAndReportsThem) {
     EXPECT_EQ(shop->monclikc_num(), 12);
     EXPECT_NEAR(shop->progressView().progress(), 0.24, 1e-9);
     EXPECT_FALSE(shop->djs_bj_img().isHidden());
+    // The badge covers none of the tab's texts, the instructions above all.
+    EXPECT_EQ(readabletext::unreadable(readabletext::readTexts(*window)), "");
 
     // About five seconds after it opened the window ends and the result dialog reports the count.
     EXPECT_NEAR(until(*shop, DiscountGiftBag::kGameBusy) - opened, 5, 0.3);
@@ -276,7 +279,8 @@ TEST_F(RechargeTabTest, AGameGoesOnAfterTheShopClosesAndStillReports) {
 // running under it, and gets its whole width back on the other tabs.
 TEST_F(RechargeTabTest, TheIntroEndsBeforeTheCounterBox) {
     // The last size goes back to tab 1 (a tab 1 reply still on its way would upset a next shop).
-    for (const oskit::ui::Size size : {oskit::ui::Size{375, 667}, oskit::ui::Size{320, 568}, oskit::ui::Size{540, 960}}) {
+    for (const oskit::ui::Size size :
+         {oskit::ui::Size{375, 667}, oskit::ui::Size{320, 568}, oskit::ui::Size{540, 960}}) {
         SCOPED_TRACE(size.width);
         auto shop = openTab4(size);
         shop->xslb_info_label().setText("倒计时结束后5秒内连续点击，点得越多返得越多");

@@ -152,7 +152,8 @@ TEST_F(RewardPopupTest, LandscapeTilesShowTheGoodsPictureAndTheCountBesideIt) {
     openWindow({960, 540});
     Value prizes{oskit::ValueArray()};
     for (const char* count : {"5", "60", "8888"}) {
-        prizes.append(Value::dictionary({{"goods_name", "钻石"}, {"goods_num", count}, {"icon", diamondUrl()}}));
+        prizes.append(
+            Value::dictionary({{"goods_name", "钻石"}, {"goods_num", count}, {"icon", diamondUrl()}}));
     }
     auto popup = present<PopLandesDialog>(prizes, 2);
     auto* tile = dynamic_cast<RewardTile*>(popup->collectionView().cellForItem({0, 0}).get());
@@ -176,10 +177,10 @@ TEST_F(RewardPopupTest, LandscapeTilesShowTheGoodsPictureAndTheCountBesideIt) {
         return p[0] < 80 && p[1] > 90 && p[1] < 160 && p[2] > 200;
     };
     EXPECT_TRUE(isBlue(plate.midX(), plate.midY())) << "the picture over the plate";
-    // The one-digit count, right-aligned under the picture, shows in the plate's uncovered edge.
+    // The one-digit count shows on its badge over the picture's lower right corner.
     int cyan = 0;
-    for (double y = plate.minY() + 45; y < plate.minY() + 55; y += 0.5) {
-        for (double x = plate.maxX() - 5; x < plate.maxX(); x += 0.5) {
+    for (double y = plate.minY() + 40; y < plate.maxY(); y += 0.5) {
+        for (double x = plate.maxX() - 20; x < plate.maxX(); x += 0.5) {
             cyan += isCyan(x, y);
         }
     }

@@ -33,8 +33,10 @@ protected:
              {"is_buy", isBuy},
              {"is_receive", isReceive},
              {"turntable_num", 3},
-             {"rootlist", Value::array({Value::dictionary(
-                              {{"title", "资源礼盒"}, {"goodsnum", 100}, {"goodsid", 3011}, {"price", std::move(price)}})})},
+             {"rootlist", Value::array({Value::dictionary({{"title", "资源礼盒"},
+                                                           {"goodsnum", 100},
+                                                           {"goodsid", 3011},
+                                                           {"price", std::move(price)}})})},
              {"sublist", Value::array({Value::dictionary({{"goodsname", "金币"}, {"goodsnum", 500}})})}});
     }
     // Opens the landscape form at 960x540 on a list of activity 301 at `price` and waits for its
@@ -66,9 +68,11 @@ protected:
     }
     // Order replies echo the order, free or not.
     void answerOrders(const char* isFree) {
-        server.replyWith(FakeOperatorServer::kOrderGift, [isFree](const FakeOperatorServer::Received& request) {
-            return tavix::test::valueReply(FakeOperatorServer::orderGiftReply(request.bodyJson, "PV7", isFree));
-        });
+        server.replyWith(FakeOperatorServer::kOrderGift,
+                         [isFree](const FakeOperatorServer::Received& request) {
+                             return tavix::test::valueReply(
+                                 FakeOperatorServer::orderGiftReply(request.bodyJson, "PV7", isFree));
+                         });
     }
     static Value goodslist(const char* name) {
         return Value::dictionary(
@@ -93,7 +97,8 @@ TEST_F(PavilionPurchaseTest, LandscapeResourcesButtonOrdersTheExactAmountOnceAnd
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sent);
         openLandscape(c.price, true);
-        EXPECT_EQ(landscape->views().ZygBtnPay->title(oskit::ui::Normal), c.title) << "until the detail comes";
+        EXPECT_EQ(landscape->views().ZygBtnPay->title(oskit::ui::Normal), c.title)
+            << "until the detail comes";
         // A tap before the detail orders nothing: the price it would order is not known yet.
         landscape->zyglqOnclick();
         reloadDetail(landscapeDetail(c.price));
@@ -101,16 +106,18 @@ TEST_F(PavilionPurchaseTest, LandscapeResourcesButtonOrdersTheExactAmountOnceAnd
         EXPECT_EQ(landscape->zygxq_amount(), c.sent);
 
         // The reply takes a while: a second tap meanwhile orders nothing more.
-        server.stall(FakeOperatorServer::kOrderGift, 1,
-                     FakeOperatorServer::orderGiftReply(Value::dictionary({{"goods_id", "3011"}, {"amount", c.sent}}),
-                                                        "PV" + std::to_string(orders)));
+        server.stall(
+            FakeOperatorServer::kOrderGift, 1,
+            FakeOperatorServer::orderGiftReply(Value::dictionary({{"goods_id", "3011"}, {"amount", c.sent}}),
+                                               "PV" + std::to_string(orders)));
         channel.payments.clear();
         ASSERT_TRUE(driver->tap(*landscape->views().ZygBtnPay));
         EXPECT_TRUE(landscape->orderPending());
         ASSERT_TRUE(driver->tap(*landscape->views().ZygBtnPay));
         ASSERT_TRUE(answered(FakeOperatorServer::kOrderGift, ++orders));
         EXPECT_TRUE(pumpUntil([&] { return !channel.payments.empty(); }));
-        EXPECT_EQ(server.count(FakeOperatorServer::kOrderGift), orders) << "one order per tap while it is on its way";
+        EXPECT_EQ(server.count(FakeOperatorServer::kOrderGift), orders)
+            << "one order per tap while it is on its way";
         const Value body = server.received(FakeOperatorServer::kOrderGift).back().bodyJson;
         EXPECT_EQ(body["amount"], Value(c.sent));
         EXPECT_EQ(body["goods_id"], Value("3011"));
@@ -157,13 +164,39 @@ TEST_F(PavilionPurchaseTest, LandscapeFreeOrderIsClaimedShownAndTheTabReloads) {
     EXPECT_EQ(server.count(FakeOperatorServer::kOrderGift), 1u);
 }
 
+// The landscape form counts nothing down, but an activity whose end has passed reads as the
+// portrait form and the privilege rows read it once theirs ended: a claim, not a purchase.
+TEST_F(PavilionPurchaseTest, LandscapeResourcesButtonReadsAClaimOnceTheActivityEnded) {
+    const struct {
+        const char* name;
+        Value endsIn;  // seconds from now; absent: the detail names no end
+        int isBuy, isReceive;
+        const char* title;
+    } cases[] = {
+        {"running, to buy", 600, 0, 0, "购买领取"}, {"ended, to buy", -5, 0, 0, "一键领取"},
+        {"ending now", 0, 0, 0, "一键领取"},        {"no end given", Value(), 0, 0, "购买领取"},
+        {"ended, bought", -5, 1, 0, "一键领取"},    {"ended, claimed", -5, 1, 1, "已领取"},
+    };
+    openLandscape("6");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value detail = landscapeDetail("6", c.isBuy, c.isReceive);
+        if (!c.endsIn.isAbsent()) {
+            detail.set("end_time", kNow + clock.now() + c.endsIn.doubleValue());
+        }
+        reloadDetail(std::move(detail));
+        EXPECT_EQ(landscape->views().ZygBtnPay->title(oskit::ui::Normal), c.title);
+    }
+}
+
 TEST_F(PavilionPurchaseTest, LandscapePrivilegeRowsClaimWhenBoughtAndOrderThePriceAsSent) {
     scriptDemo();
     openLandscape("6");
     ASSERT_TRUE(driver->tap(*landscape->views().ZztqpBtn));
     ASSERT_TRUE(answered(FakeOperatorServer::kPrivilegeActList, 1));
     auto row = [&](int i) {
-        return std::dynamic_pointer_cast<ZztqLandsCell>(landscape->views().zztq_tableview->cellForRow({0, i}));
+        return std::dynamic_pointer_cast<ZztqLandsCell>(
+            landscape->views().zztq_tableview->cellForRow({0, i}));
     };
     ASSERT_NE(row(1), nullptr);
 
@@ -171,7 +204,8 @@ TEST_F(PavilionPurchaseTest, LandscapePrivilegeRowsClaimWhenBoughtAndOrderThePri
     script(FakeOperatorServer::kReceivePrivilegeGift, goodslist("称号"));
     ASSERT_TRUE(driver->tap(row(1)->btn_isbug()));
     ASSERT_TRUE(answered(FakeOperatorServer::kReceivePrivilegeGift, 1));
-    EXPECT_EQ(server.received(FakeOperatorServer::kReceivePrivilegeGift)[0].bodyJson["activityid"], Value(402));
+    EXPECT_EQ(server.received(FakeOperatorServer::kReceivePrivilegeGift)[0].bodyJson["activityid"],
+              Value(402));
     EXPECT_EQ(server.count(FakeOperatorServer::kOrderGift), 0u);
     ASSERT_TRUE(answered(FakeOperatorServer::kPrivilegeActList, 2)) << "the tab reloads after the claim";
     driver->advance(0.5);
@@ -203,9 +237,11 @@ TEST_F(PavilionPurchaseTest, AFailedOrderShowsWhyAndLeavesNothingPending) {
         {"refused with a reason",
          [&] { server.reply(FakeOperatorServer::kOrderGift, FakeOperatorServer::envelope(0, "活动已结束")); },
          "活动已结束"},
-        {"refused without one", [&] { server.reply(FakeOperatorServer::kOrderGift, FakeOperatorServer::envelope(-1, "")); },
+        {"refused without one",
+         [&] { server.reply(FakeOperatorServer::kOrderGift, FakeOperatorServer::envelope(-1, "")); },
          PavilionPurchase::kServerError},
-        {"no reply", [&] { server.closeConnection(FakeOperatorServer::kOrderGift); }, PavilionPurchase::kServerError},
+        {"no reply", [&] { server.closeConnection(FakeOperatorServer::kOrderGift); },
+         PavilionPurchase::kServerError},
         {"the created order is another amount",
          [&] {
              server.reply(FakeOperatorServer::kOrderGift,
@@ -226,7 +262,8 @@ TEST_F(PavilionPurchaseTest, AFailedOrderShowsWhyAndLeavesNothingPending) {
         c.arrange();
         driver->advance(3);  // the toast before has gone
         ASSERT_TRUE(driver->tap(*landscape->views().ZygBtnPay));
-        ASSERT_TRUE(answered(FakeOperatorServer::kOrderGift, ++orders)) << "each tap after a failure orders again";
+        ASSERT_TRUE(answered(FakeOperatorServer::kOrderGift, ++orders))
+            << "each tap after a failure orders again";
         EXPECT_NE(driver->findText(c.message), nullptr);
         EXPECT_FALSE(landscape->orderPending());
         EXPECT_TRUE(landscapeShown());
@@ -257,7 +294,6 @@ TEST_F(PavilionPurchaseTest, PortraitRefusalShowsTheReasonInAnAlertAndTheNextTap
     EXPECT_EQ(channel.payments[0].payment.amount.text(), "6.00");
 }
 
-
 TEST_F(PavilionPurchaseTest, AnOrderAnsweredAfterThePavilionWentStartsNoPayment) {
     openLandscape("6");
     // The reply is held until the pavilion has gone (a fixed delay raced the close on a loaded
@@ -267,8 +303,8 @@ TEST_F(PavilionPurchaseTest, AnOrderAnsweredAfterThePavilionWentStartsNoPayment)
         for (int i = 0; i < 3000 && !*release; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return tavix::test::valueReply(
-            FakeOperatorServer::orderGiftReply(Value::dictionary({{"goods_id", "3011"}, {"amount", "6.000"}}), "PV1"));
+        return tavix::test::valueReply(FakeOperatorServer::orderGiftReply(
+            Value::dictionary({{"goods_id", "3011"}, {"amount", "6.000"}}), "PV1"));
     });
     ASSERT_TRUE(driver->tap(*landscape->views().ZygBtnPay));
     ASSERT_TRUE(driver->tap(*landscape->views().rootColse));
