@@ -2,6 +2,7 @@
 
 #include "overlays/resource_pavilion/PavilionRequests.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,10 +154,17 @@ TEST_F(PavilionRequestsTest, ATransportFailureHandsNothingOnAndOnlyThePrivilegeC
     };
     fail(FakeOperatorServer::kReceiveSourceGift, [](Data d) { PavilionRequests::receiveSourceGift("7", d); });
     fail(FakeOperatorServer::kReceivePrivilegeGift, [](Data d) { PavilionRequests::ReceivePrivilegeGif("9", d); });
-    // The client logs every failure as "---***..."; the claim's own line names its path and the error.
-    const std::string claimFailed =
-        std::string("pavilion reply ") + FakeOperatorServer::kReceivePrivilegeGift + " failed: Error";
-    EXPECT_TRUE(runUntil([&] { return logged(claimFailed); }));
+    // The client logs every failure as "---***..."; the claim's own line names its path (with the
+    // query mark the client adds) and the error.
+    const std::string claimPath = FakeOperatorServer::kReceivePrivilegeGift;
+    const auto claimLine = [&](const std::string& line) {
+        return line.rfind("pavilion reply " + claimPath, 0) == 0 && line.find(" failed: Error") != std::string::npos;
+    };
+    const auto claimLogged = [&] {
+        const auto lines = logLines();
+        return std::any_of(lines.begin(), lines.end(), claimLine);
+    };
+    EXPECT_TRUE(runUntil(claimLogged)) << ::testing::PrintToString(logLines());
     oskit::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(called);
     int failureLines = 0;
