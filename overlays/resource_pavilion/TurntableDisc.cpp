@@ -22,11 +22,11 @@ TurntableDisc::Look TurntableDisc::portrait() {
 // The sectors are dark for the portrait's white names; the landscape's brown names sit on light
 // plates.
 TurntableDisc::Look TurntableDisc::landscapeWelfare() {
-    return {UIColorAddition::colorWithRed(132, 53, 21), {0.5, 0.97}, {0.5, 2.0}, kNamePlate};
+    return {UIColorAddition::colorWithRed(132, 53, 21), {0.5, 0.97}, {0.5, 2.0}, kNamePlate, 280};
 }
 
 TurntableDisc::Look TurntableDisc::landscapeSuper() {
-    return {UIColorAddition::colorWithRed(132, 53, 21), {0.5, 1.02}, {0.5, 2.0}, kNamePlate};
+    return {UIColorAddition::colorWithRed(132, 53, 21), {0.5, 1.02}, {0.5, 2.0}, kNamePlate, 250};
 }
 
 TurntableDisc::TurntableDisc(std::shared_ptr<oskit::ui::View> disc, Look look)
@@ -64,39 +64,49 @@ void TurntableDisc::place(Slot& slot, std::size_t i, const oskit::Value& prize, 
     const AffineTransform turn = AffineTransform::rotation(static_cast<double>(i) * M_PI / 4);
     const Point centre{height / 2, height / 2};
 
-    // The name reaches outward from the centre along its sector.
-    const auto placeName = [&](oskit::ui::View& view) {
-        view.setTransform(AffineTransform());
-        view.setAnchorPoint({0.5, 0.5});
-        view.setFrame(Rect(0, 200, M_PI * height / 8, 3 * height / 5 + 12));
-        view.setAnchorPoint(m_look.labelAnchor);
-        view.setCenter(centre);
-        view.setTransform(turn);
-    };
+    // The name reaches outward from the centre along its sector; its text sits at the middle of
+    // that reach.
+    const double nameLength = 3 * height / 5 + 12;
+    const double textRadius = (m_look.labelAnchor.y - 0.5) * nameLength;
     oskit::ui::Label& label = *slot.label;
-    placeName(label);
+    label.setTransform(AffineTransform());
+    label.setAnchorPoint({0.5, 0.5});
+    label.setFrame(Rect(0, 200, M_PI * height / 8, nameLength));
+    label.setAnchorPoint(m_look.labelAnchor);
+    label.setCenter(centre);
+    label.setTransform(turn);
     label.setText(GiftBundle::text(prize["goods_name"]));
     label.setTextColor(m_look.text);
     label.setTextAlignment(oskit::ui::TextAlignment::Center);
     label.setFont(oskit::ui::Font::boldSystem(12));
     if (slot.plate) {
-        // The plate takes the name's place and turn, and draws a pill of the text's size at its
-        // middle, where the label draws the text.
+        // The plate is a pill of the text's size under the text, turned with it: no bigger than
+        // what it draws, so it stays inside the disc.
         const oskit::ui::Size text = label.sizeThatFits({label.bounds().size.width, 0});
+        const double plateWidth = std::ceil(text.width) + 6;
+        const double plateHeight = std::ceil(text.height) + 2;
         oskit::ui::View& plate = *slot.plate;
-        placeName(plate);
-        plate.setContentMode(oskit::ui::ContentMode::Center);
-        plate.setContents(text.width > 0 ? oskit::ui::Image::filled(
-                                               {std::ceil(text.width) + 6, std::ceil(text.height) + 2},
-                                               m_look.namePlate.r, m_look.namePlate.g, m_look.namePlate.b, 1)
-                                         : nullptr);
+        plate.setTransform(AffineTransform());
+        plate.setAnchorPoint({0.5, 0.5});
+        plate.setFrame(Rect(0, 0, plateWidth, plateHeight));
+        plate.setAnchorPoint({0.5, 0.5 + textRadius / plateHeight});
+        plate.setCenter(centre);
+        plate.setTransform(turn);
+        plate.setHidden(text.width <= 0);
+        plate.setBackgroundColor(m_look.namePlate);
+        plate.setCornerRadius(plateHeight / 2);
     }
 
-    // The icon hangs below its anchor, which sits on the centre.
+    // The icon hangs below its anchor, which sits on the centre; on a disc smaller than the one it
+    // is drawn for it shrinks with the disc, or it would cover the name.
+    constexpr double kIconSide = 40;
+    const double iconSide = m_look.iconDiscHeight > 0 && height < m_look.iconDiscHeight
+                                ? kIconSide * height / m_look.iconDiscHeight
+                                : kIconSide;
     oskit::ui::ImageView& icon = *slot.icon;
     icon.setTransform(AffineTransform());
     icon.setAnchorPoint({0.5, 0.5});
-    icon.setFrame(Rect(0, 0, 40, 40));
+    icon.setFrame(Rect(0, 0, iconSide, iconSide));
     icon.setCenter(centre);
     icon.setAnchorPoint(m_look.iconAnchor);
     icon.setTransform(turn);

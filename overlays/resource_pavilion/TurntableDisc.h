@@ -27,6 +27,9 @@ public:
         // A plate under each name, for names whose colour the sectors do not read against;
         // clear: none.
         oskit::ui::Color namePlate = oskit::ui::Color::clear();
+        // The disc height the icons are drawn for: a smaller disc shrinks them alike, so they keep
+        // clear of the names; 0: they keep their size.
+        double iconDiscHeight = 0;
     };
     static Look portrait();
     static Look landscapeWelfare();

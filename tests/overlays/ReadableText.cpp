@@ -10,6 +10,7 @@
 #include "oskit/ui/Button.h"
 #include "oskit/ui/Image.h"
 #include "oskit/ui/Label.h"
+#include "oskit/ui/ScrollView.h"
 #include "oskit/ui/ViewRenderer.h"
 
 namespace readabletext {
@@ -70,6 +71,22 @@ Rect visibleRect(const View& view, const View& root) {
         }
     }
     return shown;
+}
+
+// Whether a scrolling list cuts `view` off: the player scrolls such a text in before reading it.
+bool scrolledPartlyOut(const View& view, const View& root) {
+    const Rect frame = view.convertRect(view.bounds(), &root);
+    for (const View* up = view.superview(); up != nullptr && up != &root; up = up->superview()) {
+        if (dynamic_cast<const oskit::ui::ScrollView*>(up) == nullptr) {
+            continue;
+        }
+        const Rect port = up->convertRect(up->bounds(), &root);
+        if (frame.minX() < port.minX() - 0.5 || frame.maxX() > port.maxX() + 0.5 ||
+            frame.minY() < port.minY() - 0.5 || frame.maxY() > port.maxY() + 0.5) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // `root` drawn into `area` (in its space) at two pixels a point.
@@ -169,7 +186,7 @@ void walk(View& view, View& root, const View* only, std::vector<Reading>& readin
     const bool wanted = only == nullptr || &view == only || view.isDescendantOf(*only);
     if (wanted && showsText(view) && textColour(view, colour) && !colour.get().isClear()) {
         const Rect shown = visibleRect(view, root);
-        if (!shown.isEmpty()) {
+        if (!shown.isEmpty() && !scrolledPartlyOut(view, root)) {
             readings.push_back(read(view, root, colour, shown));
         }
     }

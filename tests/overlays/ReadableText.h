@@ -28,7 +28,8 @@ double contrastRatio(const oskit::ui::Color& a, const oskit::ui::Color& b);
 
 // Every visible text under `root` (a window, or any view of one), back to front; with `only`, the
 // texts inside that view alone (the front dialog's, whose dimmed background hides the rest).
-// Texts that lie wholly outside the window or their clipping views are left out.
+// Texts that lie wholly outside the window or their clipping views are left out, and so are texts a
+// scrolling list cuts off (the player scrolls them in to read them).
 std::vector<Reading> readTexts(oskit::ui::View& root, const oskit::ui::View* only = nullptr);
 
 // The texts that read worse than `minimum` or that show less than `minimumShown` of their glyphs,
