@@ -103,7 +103,7 @@ const Value* ValueReader::member(std::string_view key, bool (*fits)(const Value&
     if (value.isAbsent()) {
         return nullptr;
     }
-    if (!fits(value)) {
+    if (!value.isNull() && !fits(value)) {
         refuse(m_name + "." + std::string(key) + " is " + typeNameOf(value) + ", not " + typeName);
         return nullptr;
     }
@@ -112,7 +112,7 @@ const Value* ValueReader::member(std::string_view key, bool (*fits)(const Value&
 
 std::optional<std::string> ValueReader::text(std::string_view key) const {
     const Value* value = member(key, isText, "a text");
-    return value ? std::optional<std::string>(value->description()) : std::nullopt;
+    return value && !value->isNull() ? std::optional<std::string>(value->description()) : std::nullopt;
 }
 
 Value ValueReader::textValue(std::string_view key) const {
@@ -132,17 +132,18 @@ Value ValueReader::numberValue(std::string_view key) const {
 
 std::optional<bool> ValueReader::boolean(std::string_view key) const {
     const Value* value = member(key, isBoolean, "a boolean");
-    return value ? std::optional<bool>(value->boolValue()) : std::nullopt;
+    return value && !value->isNull() ? std::optional<bool>(value->boolValue()) : std::nullopt;
 }
 
 ValueReader ValueReader::object(std::string_view key) const {
     const Value* value = member(key, isObject, "an object");
-    return ValueReader(value ? *value : Value(), m_name + "." + std::string(key), m_refusal);
+    return ValueReader(value && !value->isNull() ? *value : Value(), m_name + "." + std::string(key),
+                       m_refusal);
 }
 
 std::optional<std::vector<ValueReader>> ValueReader::objects(std::string_view key) const {
     const Value* value = member(key, isArray, "an array");
-    if (!value) {
+    if (!value || value->isNull()) {
         return std::nullopt;
     }
     std::vector<ValueReader> readers;
@@ -161,7 +162,7 @@ std::optional<std::vector<ValueReader>> ValueReader::objects(std::string_view ke
 
 std::optional<ValueArray> ValueReader::array(std::string_view key) const {
     const Value* value = member(key, isArray, "an array");
-    return value ? std::optional<ValueArray>(value->array()) : std::nullopt;
+    return value && !value->isNull() ? std::optional<ValueArray>(value->array()) : std::nullopt;
 }
 
 }  // namespace oskit

@@ -19,14 +19,16 @@ namespace oskit {
 //
 // The types follow the platform's own readings: a text member may be a JSON number (it is read
 // through its "%@" form), a whole number may be the decimal text of one (it is read through its
-// integer value). JSON null, booleans, arrays and dictionaries are none of these.
+// integer value). Booleans, arrays and dictionaries are none of these. JSON null is no value of
+// any type: it reads as nothing without a refusal (the records leave a field empty for it), and
+// the members kept as sent keep it, for the readers that tell it from a missing member.
 class ValueReader {
 public:
     // `name` names the value in a refusal ("the reply", "data"). Not explicit: a reader reads a
     // plain value too, where the caller does not ask whether it refused.
     ValueReader(const Value& object, std::string name = "the reply");
 
-    // A text or a number; its "%@" form.
+    // A text or a number; its "%@" form. Null reads as nothing.
     std::optional<std::string> text(std::string_view key) const;
     // The same member kept as it was sent (a number stays a number), for values handed on.
     Value textValue(std::string_view key) const;

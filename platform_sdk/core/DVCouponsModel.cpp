@@ -5,7 +5,7 @@
 namespace {
 // "%@" of a value; absent stays absent.
 oskit::Value asText(const oskit::Value& value) {
-    return value.isAbsent() ? oskit::Value() : oskit::Value(value.description());
+    return value.isAbsent() || value.isNull() ? oskit::Value() : oskit::Value(value.description());
 }
 }  // namespace
 

@@ -55,8 +55,8 @@ TEST_F(HostileReply, ASuccessWithAMemberOfTheWrongTypeFailsAsAServerError) {
          Value::dictionary({{"z", 1}, {"b", "bob"}, {"url", Value::dictionary({{"u", 1}})}}), login, error},
         {"password login: real-name flag a list", DVPath::kPasswordLogin,
          Value::dictionary({{"z", 1}, {"b", "bob"}, {"frz", list(1)}}), login, error},
-        {"phone login: sid null", DVPath::kPhoneCodeLogin,
-         Value::dictionary({{"z", "1"}, {"b", "bob"}, {"sid", Value::null()}}), phoneLogin, error},
+        {"phone login: sid a boolean", DVPath::kPhoneCodeLogin,
+         Value::dictionary({{"z", "1"}, {"b", "bob"}, {"sid", false}}), phoneLogin, error},
         {"token login: token a list", DVPath::kTokenLogin,
          Value::dictionary({{"z", 1}, {"b", "bob"}, {"tk", list("t2")}}), tokenLogin, error},
         {"registration: password an object", DVPath::kRegister,
@@ -132,8 +132,8 @@ TEST_F(HostileReply, ASuccessWithAMemberOfTheWrongTypeFailsAsAServerError) {
              DVPayAPI::GetMyPtbMoneyWithsuccess([&o](const GetMyPtbResult& r) { o.succeeded(r.ptb); }, message(o));
          },
          Value()},
-        {"voucher balance: balance null", DVPath::kVoucherBalance,
-         Value::dictionary({{"z", "1"}, {"b", Value::null()}}),
+        {"voucher balance: balance an object", DVPath::kVoucherBalance,
+         Value::dictionary({{"z", "1"}, {"b", Value::dictionary({{"yuan", 5}})}}),
          [&](Outcome& o) {
              DVPayAPI::GetMyDiscountMoneyWithsuccess(
                  [&o](const GetMyDiscountResult& r) { o.succeeded(r.discountNum); }, message(o));

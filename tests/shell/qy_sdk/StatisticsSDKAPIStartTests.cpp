@@ -248,7 +248,7 @@ TEST_F(StatisticsSDKAPIStart, SuccessWithoutATokenRemovesTheStoredOneInsteadOfSt
 // A success whose uid or token is of another kind than a text or a whole number: the game hears a
 // failed login, and nothing of that kind is stored for later requests to send. A member that is no
 // text at all refuses the reply as an unreadable one (the stored state stays as it was); a
-// fraction is a number, read but not stored.
+// fraction (a number) and null (no value) are read but not stored.
 TEST_F(StatisticsSDKAPIStart, AUidOrTokenOfTheWrongKindIsNoLoginAndIsNotStored) {
     const Value wrong[] = {Value(true), Value(1.5), Value::dictionary({{"id", 7}}), Value::array({"t"}),
                            Value::null()};
@@ -267,7 +267,7 @@ TEST_F(StatisticsSDKAPIStart, AUidOrTokenOfTheWrongKindIsNoLoginAndIsNotStored) 
                 << member << " " << value.description();
             const bool isToken = std::string(member) == "token";
             const auto kept = world.server.stored.find(isToken ? "QYToken" : "uid");
-            const bool refused = !value.isInteger() && !value.isDouble();
+            const bool refused = value.isBool() || value.isArray() || value.isDictionary();
             if (refused) {
                 EXPECT_EQ(world.heard("loginCallBack")[0]["code"], Value("501"))
                     << member << " " << value.description();
