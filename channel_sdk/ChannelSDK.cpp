@@ -283,37 +283,6 @@ void ChannelSDK::showOperatorAlert(const std::string& message) {
                                     }});
 }
 
-bool ChannelSDK::openURL(const std::string& url, const std::string& sourceApplication,
-                         oskit::Application* application, const oskit::Value& annotation) {
-    if (m_adapter) {
-        m_adapter->openURL(url, sourceApplication, application, annotation);
-    }
-    return true;
-}
-
-bool ChannelSDK::handleOpenURL(const std::string& url, oskit::Application* application) {
-    if (m_adapter) {
-        m_adapter->handleOpenURL(url, application);
-    }
-    return true;
-}
-
-bool ChannelSDK::openURL(const std::string& url, oskit::Application* application, const oskit::Value& options) {
-    if (m_adapter) {
-        m_adapter->openURL(url, application, options);
-    }
-    return true;
-}
-
-bool ChannelSDK::continueUserActivity(oskit::Application*, const oskit::Value&) {
-    return true;
-}
-
-std::uint64_t ChannelSDK::supportedInterfaceOrientations(oskit::Application* application, oskit::ui::Window* window) {
-    // Without an adapter: both landscapes, the platform SDK's own default.
-    return m_adapter ? m_adapter->supportedInterfaceOrientations(application, window) : 24;
-}
-
 void ChannelSDK::reset() {
     m_initObservation.reset();
     m_loginObservation.reset();
@@ -330,4 +299,5 @@ void ChannelSDK::reset() {
     m_openOrders.clear();
     m_alerts = nullptr;
     m_terminate = nullptr;
+    m_applicationEvents.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,17 @@ public:
     static constexpr std::int64_t kPaymentNotMade = -400;
     static constexpr std::int64_t kPaymentNotStarted = -401;
 
+    // What a user-activity hand-back is answered with: the app's objects to restore.
+    using RestorationHandler = std::function<void(const oskit::Value& restorableObjects)>;
+    // An application event the channel took note of: the application delegate's name for it, the
+    // application, and the detail that came with it (a device token, an error, an activity type).
+    struct ApplicationEvent {
+        std::string name;
+        oskit::Application* application = nullptr;
+        std::string detail;
+    };
+    static constexpr std::size_t kMaxApplicationEvents = 64;
+
     static ChannelSDK& shared();
 
     // Reads the configuration file, puts the start configuration's entries over it, creates the
@@ -72,21 +84,27 @@ public:
     // recharge notification follows. 0, or -1 before start or for an amount that is not above zero.
     int pay(const ChannelProductInfo& product, const ChannelRoleInfo& role);
 
-    // URL and activity hand-backs from other apps (all answer true; the adapter decides).
+    // URL hand-backs from other apps (all answer true; the adapter decides).
     bool openURL(const std::string& url, const std::string& sourceApplication, oskit::Application* application,
                  const oskit::Value& annotation);
     bool handleOpenURL(const std::string& url, oskit::Application* application);
     bool openURL(const std::string& url, oskit::Application* application, const oskit::Value& options);
-    bool continueUserActivity(oskit::Application* application, const oskit::Value& activity);
+    // A user activity handed to the app: taken note of; the channel restores nothing of the app's, so
+    // the handler is answered at once with no objects. True.
+    bool continueUserActivity(oskit::Application* application, const oskit::Value& activity,
+                              const RestorationHandler& restorationHandler);
     std::uint64_t supportedInterfaceOrientations(oskit::Application* application, oskit::ui::Window* window);
-    // Life-cycle events the channel takes note of (nothing to do on this channel).
-    void applicationWillResignActive(oskit::Application*) {}
-    void applicationDidEnterBackground(oskit::Application*) {}
-    void applicationWillEnterForeground(oskit::Application*) {}
-    void applicationDidBecomeActive(oskit::Application*) {}
-    void applicationWillTerminate(oskit::Application*) {}
-    void didRegisterForRemoteNotifications(oskit::Application*, const std::string& deviceToken) {}
-    void didFailToRegisterForRemoteNotifications(oskit::Application*, const std::string& error) {}
+    // Life-cycle events and the remote-notification registration: the channel takes note of each
+    // (the adapter has no part in them).
+    void applicationWillResignActive(oskit::Application* application);
+    void applicationDidEnterBackground(oskit::Application* application);
+    void applicationWillEnterForeground(oskit::Application* application);
+    void applicationDidBecomeActive(oskit::Application* application);
+    void applicationWillTerminate(oskit::Application* application);
+    void didRegisterForRemoteNotifications(oskit::Application* application, const std::string& deviceToken);
+    void didFailToRegisterForRemoteNotifications(oskit::Application* application, const std::string& error);
+    // The events taken note of, oldest first; the oldest go past kMaxApplicationEvents.
+    const std::deque<ApplicationEvent>& applicationEvents() const { return m_applicationEvents; }
 
     // Where the operator's alerts go (default: the current application's presenter) and what their
     // one button does (default: the current application quits).
@@ -118,6 +136,7 @@ private:
     void showOperatorAlert(const std::string& text);
     std::string productKey() const;
     std::string productCode() const;
+    void noteApplicationEvent(const char* name, oskit::Application* application, std::string detail = {});
 
     std::shared_ptr<ChannelAdapterProtocol> m_adapter;
     oskit::Value m_configuration;
@@ -140,4 +159,5 @@ private:
     std::vector<PendingOrder> m_openOrders;
     oskit::AlertPresenter* m_alerts = nullptr;
     std::function<void()> m_terminate;
+    std::deque<ApplicationEvent> m_applicationEvents;
 };

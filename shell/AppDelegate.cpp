@@ -80,6 +80,9 @@ void AppDelegate::startGameNowOrWhenReachable() {
         oskit::RunLoop::main().post([alive, native, startPage] {
             if (auto live = alive.lock(); live && *live) {
                 native->startGame(startPage);
+            } else {
+                oskit::nsLogDebug(
+                    "AppDelegate: the network is back, but the delegate has gone: nothing starts");
             }
         });
     });
@@ -119,6 +122,21 @@ int AppDelegate::supportedInterfaceOrientationsForWindow() {
 bool AppDelegate::openURL(const std::string& url) {
     oskit::nsLog("AppDelegate: openURL %s", oskit::urlForLog(url, oskit::UrlLogDetail::Origin).c_str());
     gameServiceClient().openURL(url);
+    return true;
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& deviceToken) {
+    gameServiceClient().didRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) {
+    oskit::nsLog("AppDelegate: remote notifications not registered: %s", error.c_str());
+    gameServiceClient().didFailToRegisterForRemoteNotificationsWithError(error);
+}
+
+bool AppDelegate::continueUserActivity(const oskit::Value& activity,
+                                       const GameServiceClient::RestorationHandler& restorationHandler) {
+    gameServiceClient().continueUserActivity(activity, restorationHandler);
     return true;
 }
 

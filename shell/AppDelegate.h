@@ -8,6 +8,7 @@
 
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/Value.h"
+#include "shell/GameServiceClient.h"
 
 namespace oskit {
 class Application;
@@ -51,6 +52,13 @@ public:
     int supportedInterfaceOrientationsForWindow();
     // Hands the URL to the game-service client; always true.
     bool openURL(const std::string& url);
+    // The remote-notification registration's result, handed to the game-service client (nothing
+    // on this desktop delivers one; the platform's calls end here).
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& deviceToken);
+    void didFailToRegisterForRemoteNotificationsWithError(const std::string& error);
+    // Hands the activity and its restoration handler to the game-service client; always true.
+    bool continueUserActivity(const oskit::Value& activity,
+                              const GameServiceClient::RestorationHandler& restorationHandler);
 
     // Maps the application's notifications onto the calls above: losing focus resigns and enters
     // the background, getting it back enters the foreground and becomes active, closing the window
@@ -91,6 +99,8 @@ private:
     // Sends an order's result to the game ("creatOrderCallBack") and tells the player about an
     // order that failed before the payment centre could.
     void sendOrderResult(const oskit::Value& result);
+    // A toast over the game about an order, unless one is still showing.
+    void showOrderMessage(const std::string& text);
     void reportRole(const std::string& value);
     void exitGame();
     void sendToGame(const std::string& name, const std::string& value);

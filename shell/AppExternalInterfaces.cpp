@@ -8,12 +8,12 @@
 #include "oskit/ui/AlertController.h"
 #include "oskit/ui/Toast.h"
 #include "oskit/ui/Window.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "runtime/host/TavixNativeIOS.h"
 #include "runtime/services/network/DownloadResultJson.h"
 #include "shell/AppDelegate.h"
 #include "shell/GameServiceClient.h"
 #include "shell/Login.h"
-#include "shell/ViewController.h"
 #include "shell/ShellRecords.h"
 #include "shell/ShellSettings.h"
 #include "shell/ViewController.h"
@@ -168,10 +168,31 @@ void AppDelegate::logoutCallBack(const oskit::Notification&) {
 }
 
 void AppDelegate::orderCallBack(const oskit::Notification& notification) {
+    const oskit::Value& result = notification.userInfo;
     // Only results that name a game order are the game's; an overlay's own payment is not.
-    if (!notification.userInfo["cp_orderid"].isAbsent()) {
-        sendOrderResult(notification.userInfo);
+    if (!result["cp_orderid"].isAbsent()) {
+        sendOrderResult(result);
+        return;
     }
+    // An overlay closes when it hands its order to the payment: an open one (shown again) tells
+    // the result itself, a closed one cannot, so the app says the payment went through.
+    const bool paid = !result["code"].isAbsent() && result["code"].intValue() == 0;
+    const bool overlayShown = m_rootViewController && m_rootViewController->presentedViewController();
+    if (paid && !overlayShown) {
+        oskit::nsLog("Overlay payment: %s paid", result["cpOrderID"].description().c_str());
+        showOrderMessage(OrderCallBackInfo::kOverlayPaid);
+    }
+}
+
+void AppDelegate::showOrderMessage(const std::string& text) {
+    if (!m_native || !m_native->window()) {
+        return;
+    }
+    // One message at a time: a burst of results shows one, not a pile.
+    if (std::shared_ptr<oskit::ui::Label> shown = m_orderToast.lock(); shown && shown->superview()) {
+        return;
+    }
+    m_orderToast = oskit::ui::Toast::show(*m_native->window(), text);
 }
 
 void AppDelegate::sendOrderResult(const oskit::Value& result) {
@@ -180,17 +201,12 @@ void AppDelegate::sendOrderResult(const oskit::Value& result) {
     sendToGame("creatOrderCallBack", message);
     // An order that never reached the payment centre has not told the player anything yet.
     const bool paymentShown = !result["orderID"].isAbsent() && !result["orderID"].description().empty();
-    if (result["code"].intValue() == 0 || paymentShown || !m_native || !m_native->window()) {
+    if (result["code"].intValue() == 0 || paymentShown) {
         return;
     }
-    // One message at a time: a burst of refused orders shows one, not a pile.
-    if (std::shared_ptr<oskit::ui::Label> shown = m_orderToast.lock(); shown && shown->superview()) {
-        return;
-    }
-    const std::string text = result["msg"].isString() && !result["msg"].string().empty()
-                                 ? result["msg"].string()
-                                 : std::string(OrderCallBackInfo::kRequestFailed);
-    m_orderToast = oskit::ui::Toast::show(*m_native->window(), text);
+    showOrderMessage(result["msg"].isString() && !result["msg"].string().empty()
+                         ? result["msg"].string()
+                         : std::string(OrderCallBackInfo::kRequestFailed));
 }
 
 void AppDelegate::pay(const std::string& value) {
@@ -206,7 +222,7 @@ void AppDelegate::pay(const std::string& value) {
         return;
     }
     if (std::optional<oskit::Value> game = oskit::valueFromJson(value)) {
-        oskit::nsLog("pay: game_orderid %s", (*game)["game_orderid"].description().c_str());
+        oskit::nsLog("pay: game_orderid %s", logSummary((*game)["game_orderid"]).c_str());
     }
     gameServiceClient().doCreateOrderNo(*order);
 }

@@ -1,16 +1,11 @@
 #include "shell/AppRegistrations.h"
 
 #include "oskit/gl/Pixels.h"
-#include "overlays/gift_pack/DiscountGiftBag.h"
-#include "overlays/gift_pack/DiscountGiftLayout.h"
-#include "overlays/resource_pavilion/ResourcePavilionView.h"
-#include "overlays/resource_pavilion/ResourcePavilion.h"
 #include "platform_sdk/channel_adapter/ChannelAdapter.h"
 #include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "platform_sdk/views/DVLoginLinks.h"
 #include "runtime/render/image/ImageEncoder.h"
 #include "runtime/render/image/PhotoAlbum.h"
-#include "shell/qy_sdk/OverlayRegistry.h"
 
 namespace AppRegistrations {
 
@@ -33,14 +28,6 @@ void registerAll() {
     DVLoginLinks::shared().savePhoto = savePhoto;
     // The SDK's web pages (agreements, the user centre's pages).
     DVSuWebVC::registerInterfaces();
-    OverlayRegistry::shared().registerOverlay(OverlayNames::kGiftPackPortrait,
-                                              [] { return std::make_shared<DiscountGiftBag>(); });
-    OverlayRegistry::shared().registerOverlay(OverlayNames::kResourcePavilionLandscape,
-                                              [] { return std::make_shared<ResourcePavilionView>(); });
-    OverlayRegistry::shared().registerOverlay(OverlayNames::kResourcePavilionPortrait,
-                                              [] { return std::make_shared<ResourcePavilion>(); });
-    OverlayRegistry::shared().registerOverlay(OverlayNames::kGiftPackLandscape,
-                                              [] { return std::make_shared<DiscountGiftLayout>(); });
 }
 
 }  // namespace AppRegistrations

@@ -54,9 +54,21 @@ public:
         const int type = channel.channelType();
         return type == 711 || type == 39 ? static_cast<int>(answer) : kAllOrientations;
     }
-    // The channel's own answer is not read.
+    // The channel's own answers to hand-backs are not read.
     bool openURL(const std::string& url) override {
         ChannelSDK::shared().handleOpenURL(url, oskit::Application::current());
+        return true;
+    }
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& deviceToken) override {
+        ChannelSDK::shared().didRegisterForRemoteNotifications(oskit::Application::current(), deviceToken);
+    }
+    void didFailToRegisterForRemoteNotificationsWithError(const std::string& error) override {
+        ChannelSDK::shared().didFailToRegisterForRemoteNotifications(oskit::Application::current(), error);
+    }
+    bool continueUserActivity(const oskit::Value& activity,
+                              const RestorationHandler& restorationHandler) override {
+        ChannelSDK::shared().continueUserActivity(oskit::Application::current(), activity,
+                                                  restorationHandler);
         return true;
     }
 

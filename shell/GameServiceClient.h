@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "oskit/foundation/Value.h"
@@ -38,6 +39,14 @@ public:
     virtual int supportedInterfaceOrientations() = 0;
     // A URL handed back to the app (the platform SDK's pay and quick-login hand-backs).
     virtual bool openURL(const std::string& url) = 0;
+    // The remote-notification registration's result: the device token, or the platform's error.
+    virtual void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& deviceToken) = 0;
+    virtual void didFailToRegisterForRemoteNotificationsWithError(const std::string& error) = 0;
+    // A user activity handed to the app, with the handler that takes the objects it restores
+    // (both passed on unchanged).
+    using RestorationHandler = std::function<void(const oskit::Value& restorableObjects)>;
+    virtual bool continueUserActivity(const oskit::Value& activity,
+                                      const RestorationHandler& restorationHandler) = 0;
 };
 
 // The process's client: the one installed by setGameServiceClient, else the built-in one over the

@@ -10,6 +10,7 @@
 #include "oskit/ui/Toast.h"
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/LogDescription.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "shell/ShellSettings.h"
 #include "shell/qy_sdk/OperatorReplyData.h"
 #include "shell/qy_sdk/PreservationData.h"
@@ -137,7 +138,7 @@ void Login::LoginBtnOnclick(oskit::ui::Control&) {
                 self->replied(reply);
             }
         },
-        [](const oskit::Value& error) { oskit::nsLog("LOGIN-- %s", loggable(error).c_str()); });
+        [](const oskit::Value& error) { oskit::nsLog("LOGIN-- %s", logSummary(error).c_str()); });
 }
 
 void Login::replied(const oskit::Value& reply) {
@@ -149,7 +150,7 @@ void Login::replied(const oskit::Value& reply) {
         oskit::nsLog("LOGIN-- %s", why.c_str());
         return;
     }
-    oskit::nsLog("DENGL %s", loggable(reply).c_str());
+    oskit::nsLog("DENGL %s", logSummary(reply).c_str());
     const oskit::Value& data = reply["data"];
     oskit::Value userInfo = oskit::Value::dictionary({});
     userInfo.set("code", reply["code"]);
@@ -158,7 +159,7 @@ void Login::replied(const oskit::Value& reply) {
         userInfo.set(key, data[key]);
     }
     if (code == "1") {
-        oskit::nsLog("login suss-----%s", loggable(oskit::Value::dictionary({{"data", data}})).c_str());
+        oskit::nsLogDebug("login suss-----%s", loggable(oskit::Value::dictionary({{"data", data}})).c_str());
         if (oskit::ui::Window* window = view().window()) {
             oskit::ui::Toast::show(*window, "登陆成功！", 1.0);
         }
@@ -196,10 +197,10 @@ bool Login::textFieldShouldReturn(oskit::ui::TextField& field) {
 }
 
 void Login::textFieldDidBeginEditing(oskit::ui::TextField&) {
-    oskit::nsLog("Login: editing");
+    oskit::nsLogDebug("Login: editing");
 }
 
 bool Login::textFieldShouldClear(oskit::ui::TextField&) {
-    oskit::nsLog("Login: field cleared");
+    oskit::nsLogDebug("Login: field cleared");
     return true;
 }

@@ -4,7 +4,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "oskit/app/UrlOpener.h"
@@ -16,6 +20,11 @@ namespace oskit {
 namespace {
 
 constexpr std::size_t kLongestUrl = 64 * 1024;
+// How long xdg-open has to tell whether a browser took the link: without one it ends at once with
+// a failure, and a browser it runs itself that cannot start ends within seconds (a busy machine
+// takes its time); one still running then runs the browser with the link.
+constexpr auto kXdgOpenVerdict = std::chrono::seconds(20);
+constexpr auto kXdgOpenPoll = std::chrono::milliseconds(20);
 
 bool launchWithGio(const std::string& url) {
     GError* error = nullptr;
@@ -30,24 +39,50 @@ bool launchWithGio(const std::string& url) {
     return launched;
 }
 
-bool launchWithXdgOpen(const std::string& url) {
+}  // namespace
+
+void DesktopBrowser::openWithXdgOpen(const std::string& url, Done done) {
     std::string program = "xdg-open";
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
         std::fprintf(stderr, "DesktopBrowser: xdg-open could not be started\n");
-        return false;
+        done(false);
+        return;
     }
-    // xdg-open hands the URL to the browser and ends; it is reaped off the caller's thread.
-    std::thread([pid] {
+    // Started is not opened: its exit status says whether a browser took the link. It is watched
+    // (and reaped) off the caller's thread: a browser it runs itself may take seconds to fail.
+    std::thread([pid, done = std::move(done)] {
+        const auto end = std::chrono::steady_clock::now() + kXdgOpenVerdict;
         int status = 0;
+        for (;;) {
+            const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+            if (ended == pid) {
+                const bool opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                if (!opened) {
+                    std::fprintf(stderr,
+                                 "DesktopBrowser: xdg-open found no browser for the link (status %d)\n",
+                                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+                }
+                done(opened);
+                return;
+            }
+            if (ended < 0 && errno != EINTR) {
+                std::fprintf(stderr, "DesktopBrowser: xdg-open's outcome is unknown\n");
+                done(false);
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= end) {
+                break;
+            }
+            std::this_thread::sleep_for(kXdgOpenPoll);
+        }
+        // Still running: it runs the browser with the link.
+        done(true);
         ::waitpid(pid, &status, 0);
     }).detach();
-    return true;
 }
-
-}  // namespace
 
 bool DesktopBrowser::isAcceptable(const std::string& url) {
     const std::string scheme = UrlOpener::schemeOf(url);
@@ -63,13 +98,25 @@ bool DesktopBrowser::isAcceptable(const std::string& url) {
     return true;
 }
 
-bool DesktopBrowser::open(const std::string& url) {
+void DesktopBrowser::open(const std::string& url, Done done) {
     if (!isAcceptable(url)) {
         // The caller logs what may be said of the link.
         std::fprintf(stderr, "DesktopBrowser: refused a link that is not a plain http(s) URL\n");
-        return false;
+        done(false);
+        return;
     }
-    return launchWithGio(url) || launchWithXdgOpen(url);
+    if (launchWithGio(url)) {
+        done(true);
+        return;
+    }
+    openWithXdgOpen(url, std::move(done));
+}
+
+bool DesktopBrowser::open(const std::string& url) {
+    auto outcome = std::make_shared<std::promise<bool>>();
+    std::future<bool> opened = outcome->get_future();
+    open(url, [outcome](bool taken) { outcome->set_value(taken); });
+    return opened.get();
 }
 
 }  // namespace oskit

@@ -43,9 +43,7 @@ std::string formatText(const char* format, va_list arguments) {
     return text;
 }
 
-}  // namespace
-
-void nsLogText(const std::string& text) {
+void emitLine(const std::string& text) {
     std::function<void(const std::string&)> sink;
     {
         std::lock_guard lock(g_mutex);
@@ -66,12 +64,31 @@ void nsLogText(const std::string& text) {
                  text.c_str());
 }
 
+// An event's text on one line: a server's or a game's text cannot split it or forge the next one.
+std::string oneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void nsLogText(const std::string& text) {
+    emitLine(oneLine(text));
+}
+
 void nsLog(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     std::string text = formatText(format, arguments);
     va_end(arguments);
-    nsLogText(text);
+    emitLine(oneLine(std::move(text)));
 }
 
 void nsLogDebug(const char* format, ...) {
@@ -80,7 +97,7 @@ void nsLogDebug(const char* format, ...) {
     va_start(arguments, format);
     std::string text = formatText(format, arguments);
     va_end(arguments);
-    nsLogText(text);
+    emitLine(text);
 }
 
 void setVerboseLog(bool on) { verboseFlag().store(on, std::memory_order_relaxed); }

@@ -4,13 +4,14 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <string_view>
 #include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "oskit/gl/CurrentBinding.h"
@@ -47,6 +48,38 @@ void keepDriversLoaded() {
         dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
 }
+
+std::atomic<bool> g_threadedDispatch{false};
+
+// The driver takes threaded dispatch from its "mesa_glthread" option, read from the environment
+// when a display is initialised, and announces such an override on standard error unless
+// MESA_DEBUG says "silent". Both are set for that call only: the processes this one starts (web
+// engines, X servers, browsers) neither inherit the option nor print the notice. A value the
+// environment already has is left as it is.
+class DriverOptionsScope {
+public:
+    DriverOptionsScope() {
+        if (!g_threadedDispatch.load() || std::getenv("mesa_glthread")) {
+            return;
+        }
+        m_setOption = ::setenv("mesa_glthread", "true", 1) == 0;
+        m_setQuiet = !std::getenv("MESA_DEBUG") && ::setenv("MESA_DEBUG", "silent", 1) == 0;
+    }
+    ~DriverOptionsScope() {
+        if (m_setQuiet) {
+            ::unsetenv("MESA_DEBUG");
+        }
+        if (m_setOption) {
+            ::unsetenv("mesa_glthread");
+        }
+    }
+    DriverOptionsScope(const DriverOptionsScope&) = delete;
+    DriverOptionsScope& operator=(const DriverOptionsScope&) = delete;
+
+private:
+    bool m_setOption = false;
+    bool m_setQuiet = false;
+};
 
 EGLint configAttrib(EGLDisplay display, EGLConfig config, EGLint attribute) {
     EGLint value = 0;
@@ -99,7 +132,12 @@ Display::Display(EGLDisplay display, bool headless) : m_display(display), m_head
     EGLint major = 0;
     EGLint minor = 0;
     std::lock_guard lock(g_displayMutex);
-    if (!eglInitialize(display, &major, &minor)) {
+    bool initialized = false;
+    {
+        DriverOptionsScope options;
+        initialized = eglInitialize(display, &major, &minor);
+    }
+    if (!initialized) {
         throw GLError("eglInitialize failed: " + eglErrorName(eglGetError()));
     }
     // Each eglInitialize of an initialised display is a no-op; count our users instead.
@@ -134,8 +172,7 @@ Display::~Display() {
 }
 
 void Display::requestThreadedDispatch() {
-    // The driver reads its options from the environment when a display is initialised.
-    ::setenv("mesa_glthread", "true", 0);
+    g_threadedDispatch.store(true);
 }
 
 std::shared_ptr<Display> Display::openHeadless() {

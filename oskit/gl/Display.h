@@ -41,7 +41,7 @@ public:
     // Asks the GL driver to run each context's calls on a thread of its own (Mesa's threaded
     // dispatch): the calling thread only records them, and waits for that thread only where an
     // answer or a read-back needs it. Holds for displays first opened after the call, so call it
-    // before the first one opens; a choice made in the environment ("mesa_glthread") wins.
+    // before the first one opens; one made in the environment ("mesa_glthread") wins. Not inherited.
     static void requestThreadedDispatch();
 
     ~Display();

@@ -1,6 +1,6 @@
 #include "oskit/ui/InterfaceRegistry.h"
 
-#include <cstdio>
+#include "oskit/foundation/Log.h"
 
 namespace oskit::ui {
 
@@ -18,8 +18,8 @@ std::shared_ptr<ViewController> InterfaceRegistry::instantiateController(
     const std::string& storyboard, const std::string& identifier) const {
     auto it = m_controllers.find({storyboard, identifier});
     if (it == m_controllers.end()) {
-        std::fprintf(stderr, "oskit::ui::InterfaceRegistry: no scene \"%s\" in the storyboard \"%s\"\n",
-                     identifier.c_str(), storyboard.c_str());
+        nsLog("InterfaceRegistry: no scene \"%s\" in the storyboard \"%s\"", identifier.c_str(),
+              storyboard.c_str());
         return nullptr;
     }
     return it->second();
@@ -32,7 +32,7 @@ void InterfaceRegistry::registerView(const std::string& nib, ViewFactory factory
 ViewPtr InterfaceRegistry::loadView(const std::string& nib) const {
     auto it = m_views.find(nib);
     if (it == m_views.end()) {
-        std::fprintf(stderr, "oskit::ui::InterfaceRegistry: no interface file \"%s\"\n", nib.c_str());
+        nsLog("InterfaceRegistry: no interface file \"%s\"", nib.c_str());
         return nullptr;
     }
     return it->second();

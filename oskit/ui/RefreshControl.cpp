@@ -201,22 +201,33 @@ void RefreshFooter::onScroll(ScrollEvent event) {
         place();
         return;
     }
-    if (m_state != State::Idle) {
+    const ScrollView& s = *m_scrollView;
+    if (event == ScrollEvent::DragEnded) {
+        m_dragOver = true;
+    } else if (s.isDragging()) {
+        if (m_dragOver) {
+            m_firedThisGesture = false;
+        }
+        m_dragOver = false;
+    } else if (!s.isMoving()) {
+        // Moved by code or the wheel: no gesture of the player's.
+        m_firedThisGesture = false;
+    }
+    if (m_state != State::Idle || m_firedThisGesture) {
         return;
     }
-    const ScrollView& s = *m_scrollView;
     const double insetTop = s.contentInset().top;
     const double contentHeight = s.contentSize().height;
     const double viewHeight = s.bounds().size.height;
     const double offset = s.contentOffset().y;
-    if (insetTop + contentHeight > viewHeight) {
-        // Longer than the view: fires once the footer is fully on screen.
-        if (event == ScrollEvent::Scrolled && contentHeight > 0 &&
-            offset + viewHeight >= contentHeight + s.contentInset().bottom) {
-            beginRefreshing();
-        }
-    } else if (event == ScrollEvent::DragEnded && offset > -insetTop) {
-        // Shorter than the view: fires when pulled up and let go.
+    const bool fires = insetTop + contentHeight > viewHeight
+                           // Longer than the view: fires once the footer is fully on screen.
+                           ? event == ScrollEvent::Scrolled && contentHeight > 0 &&
+                                 offset + viewHeight >= contentHeight + s.contentInset().bottom
+                           // Shorter than the view: fires when pulled up and let go.
+                           : event == ScrollEvent::DragEnded && offset > -insetTop;
+    if (fires) {
+        m_firedThisGesture = s.isDragging() || s.isMoving() || event == ScrollEvent::DragEnded;
         beginRefreshing();
     }
 }

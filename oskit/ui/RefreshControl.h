@@ -47,7 +47,9 @@ private:
 
 // Load-more footer that fires by itself: lies under the content; when the content has been scrolled
 // to its end (or pulled up, when it is shorter than the view) it starts refreshing and calls its
-// action. In the no-more-data state it shows its text and fires no more until reset.
+// action. It fires once per gesture: a flick that goes on past the rows its load added reaches the
+// new end without asking again; the next drag (or a scroll by code) can. In the no-more-data state
+// it shows its text and fires no more until reset.
 class RefreshFooter : public View {
 public:
     enum class State { Idle, Refreshing, NoMoreData };
@@ -79,6 +81,10 @@ private:
     std::shared_ptr<Label> m_label;
     std::shared_ptr<ActivityIndicatorView> m_spinner;
     std::string m_noMoreDataText = "已经全部加载完毕";
+    // It fired during the current gesture (a drag and the motion after it).
+    bool m_firedThisGesture = false;
+    // No drag is going on since the last one ended (a drag seen now is a new gesture).
+    bool m_dragOver = true;
 };
 
 }  // namespace oskit::ui

@@ -155,7 +155,16 @@ void WebEngine::resize(Size size) {
 }
 
 void WebEngine::attach(RunLoop& loop, bool refresh) {
-    stopTimers();
+    // A load's time-out keeps running (a page is often loaded before its view is in a window);
+    // it moves to the new loop with the time it has left.
+    RunLoop* timeoutLoop = m_timeout.active() ? m_timeout.loop() : nullptr;
+    const double timeLeft = timeoutLoop ? std::max(0.0, m_timeoutAt - timeoutLoop->clock().now()) : 0;
+    m_pump.cancel();
+    m_refresh.cancel();
+    if (timeoutLoop && timeoutLoop != &loop) {
+        m_timeout.cancel();
+        postTimeout(loop, timeLeft);
+    }
     m_pump.addTimer(loop, kPumpInterval, [] {
         for (int i = 0; i < kMaxEventsPerPump && g_main_context_iteration(nullptr, FALSE); ++i) {
         }
@@ -175,14 +184,27 @@ void WebEngine::armTimeout(double seconds) {
     m_startedSinceArm = false;
     m_timeout.cancel();
     if (seconds > 0) {
-        m_timeout.postDelayed(loop(), seconds, [this] {
-            m_timeout.ran();
-            if (webkit_web_view_is_loading(m_view)) {
-                m_timedOut = true;
-                webkit_web_view_stop_loading(m_view);
-            }
-        });
+        postTimeout(loop(), seconds);
     }
+}
+
+void WebEngine::postTimeout(RunLoop& on, double seconds) {
+    m_timeoutAt = on.clock().now() + seconds;
+    m_timeout.postDelayed(on, seconds, [this] {
+        m_timeout.ran();
+        // A load the engine has not even started (its page process slow to come, or stuck)
+        // times out too: the engine would say nothing of it, so the view does.
+        const bool notStarted = m_loadAsked;
+        if (!notStarted && !webkit_web_view_is_loading(m_view)) {
+            return;
+        }
+        m_timedOut = true;
+        webkit_web_view_stop_loading(m_view);
+        if (notStarted && m_loadAsked) {
+            m_loadAsked = false;
+            m_owner.failLoad("timed out");
+        }
+    });
 }
 
 void WebEngine::keepFresh(double seconds) {
@@ -405,6 +427,15 @@ void WebEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer da
         if (owner.m_delegate) {
             owner.m_delegate->didStartLoad(owner);
         }
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        // A server's error page (often empty) is no page the owner asked for.
+        self->m_httpError.clear();
+        WebKitWebResource* main = webkit_web_view_get_main_resource(self->m_view);
+        WebKitURIResponse* response = main ? webkit_web_resource_get_response(main) : nullptr;
+        const guint status = response ? webkit_uri_response_get_status_code(response) : 0;
+        if (status >= 400 && status < 600) {
+            self->m_httpError = "HTTP status " + std::to_string(status);
+        }
     } else if (event == WEBKIT_LOAD_FINISHED) {
         // The end of a load given up for a newer one keeps the newer one's time-out.
         if (self->m_startedSinceArm) {
@@ -415,7 +446,10 @@ void WebEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer da
         owner.refreshSnapshot();
         // Late parts of the page (fonts, pictures) still change it for a moment.
         self->keepFresh(1.0);
-        if (!self->m_failed && owner.m_delegate) {
+        const std::string httpError = std::exchange(self->m_httpError, {});
+        if (!self->m_failed && !httpError.empty()) {
+            owner.failLoad(httpError);
+        } else if (!self->m_failed && owner.m_delegate) {
             owner.m_delegate->didFinishLoad(owner);
         }
         self->m_failed = false;
@@ -428,7 +462,8 @@ gboolean WebEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError
     self->m_loadAsked = false;
     // A navigation the delegate refused is no failure of the page, nor is a load given up for
     // the next one; a load our time-out stopped is.
-    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
         (!self->m_timedOut && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))) {
         return FALSE;
     }
@@ -437,8 +472,8 @@ gboolean WebEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError
     return TRUE;
 }
 
-gboolean WebEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer data) {
+gboolean WebEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data) {
     auto* self = static_cast<WebEngine*>(data);
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->m_owner.m_delegate) {
         return FALSE;

@@ -41,6 +41,8 @@ public:
     // Starts pumping GLib (and refreshing the picture while shown) on `loop`.
     void attach(RunLoop& loop, bool refresh);
     void stopTimers();
+    // Ends the load under way (or asked for) as failed "timed out" if it has not ended `seconds`
+    // from now (0: never).
     void armTimeout(double seconds);
 
     // The picture follows the page closely for `seconds` from now (input, a scroll under way).
@@ -86,11 +88,12 @@ private:
     // Hands `event` to the engine (and frees it).
     void send(GdkEvent* event, bool fromKeyboard);
     void refreshTick();
+    void postTimeout(RunLoop& on, double seconds);
 
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data);
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data);
-    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer data);
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data);
     static void onTitle(GObject*, GParamSpec*, gpointer data);
     static void onProgress(GObject*, GParamSpec*, gpointer data);
 
@@ -105,7 +108,11 @@ private:
     LoopTimer m_refresh;
     LoopTimer m_timeout;
     bool m_failed = false;
+    // The error status of the page under way ("" while it has none).
+    std::string m_httpError;
     bool m_timedOut = false;
+    // When the time-out is due, on its loop's clock.
+    double m_timeoutAt = 0;
     bool m_startedSinceArm = false;
     int m_shotsInFlight = 0;
     bool m_loadAsked = false;

@@ -16,11 +16,21 @@ namespace {
 
 // Editing and moving keys, as the engine names them.
 constexpr std::array<std::pair<std::int32_t, unsigned>, 16> kKeys{{
-    {SDLK_BACKSPACE, GDK_KEY_BackSpace}, {SDLK_DELETE, GDK_KEY_Delete},  {SDLK_LEFT, GDK_KEY_Left},
-    {SDLK_RIGHT, GDK_KEY_Right},         {SDLK_UP, GDK_KEY_Up},          {SDLK_DOWN, GDK_KEY_Down},
-    {SDLK_HOME, GDK_KEY_Home},           {SDLK_END, GDK_KEY_End},        {SDLK_PAGEUP, GDK_KEY_Page_Up},
-    {SDLK_PAGEDOWN, GDK_KEY_Page_Down},  {SDLK_RETURN, GDK_KEY_Return},  {SDLK_KP_ENTER, GDK_KEY_KP_Enter},
-    {SDLK_TAB, GDK_KEY_Tab},             {SDLK_ESCAPE, GDK_KEY_Escape},  {SDLK_INSERT, GDK_KEY_Insert},
+    {SDLK_BACKSPACE, GDK_KEY_BackSpace},
+    {SDLK_DELETE, GDK_KEY_Delete},
+    {SDLK_LEFT, GDK_KEY_Left},
+    {SDLK_RIGHT, GDK_KEY_Right},
+    {SDLK_UP, GDK_KEY_Up},
+    {SDLK_DOWN, GDK_KEY_Down},
+    {SDLK_HOME, GDK_KEY_Home},
+    {SDLK_END, GDK_KEY_End},
+    {SDLK_PAGEUP, GDK_KEY_Page_Up},
+    {SDLK_PAGEDOWN, GDK_KEY_Page_Down},
+    {SDLK_RETURN, GDK_KEY_Return},
+    {SDLK_KP_ENTER, GDK_KEY_KP_Enter},
+    {SDLK_TAB, GDK_KEY_Tab},
+    {SDLK_ESCAPE, GDK_KEY_Escape},
+    {SDLK_INSERT, GDK_KEY_Insert},
     {SDLK_SPACE, GDK_KEY_space},
 }};
 
@@ -270,6 +280,10 @@ void WebView::draw(cairo_t* cairo) {
 void WebView::layoutSubviews() {
     if (m_engine) {
         m_engine->resize(bounds().size);
+    }
+    // What the owner lays over the page (a notice of its own in place of it) covers it.
+    for (const auto& subview : subviews()) {
+        subview->setFrame(bounds());
     }
 }
 

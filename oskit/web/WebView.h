@@ -30,6 +30,8 @@ public:
     virtual bool shouldStartLoad(WebView&, const std::string& url) { return true; }
     virtual void didStartLoad(WebView&) {}
     virtual void didFinishLoad(WebView&) {}
+    // The page could not be loaded: refused, broken off, stopped by the request's time-out, or
+    // answered with an HTTP error status (400 to 599).
     virtual void didFailLoad(WebView&, const std::string& error) {}
     virtual void titleDidChange(WebView&, const std::string& title) {}
     virtual void progressDidChange(WebView&, double progress) {}
@@ -53,7 +55,7 @@ struct ScriptResult {
 // pointer, and typed text and editing keys go to the focused element. Without a display of the
 // process the engine gets a private virtual one; where none can be had every load fails at once
 // with "no display". Engine events arrive through GLib's main context, which the view pumps from
-// its run loop.
+// its run loop. Subviews lie over the page and cover it at every size.
 class WebView : public View, public TextInputClient {
 public:
     explicit WebView(Rect frame = {});

@@ -7,6 +7,7 @@
 #include "oskit/foundation/Log.h"
 #include "overlays/gift_pack/GiftPaths.h"
 #include "overlays/gift_pack/GiftRequests.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "shell/qy_sdk/GameServiceChannel.h"
 #include "shell/qy_sdk/PreservationData.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
@@ -72,7 +73,7 @@ void Biz::doGiftorider(const Value& activityId, const Value& goodsId, const Valu
     QYNetWorkManager::shareManager().post(
         GiftPath::kOrderGift, orderBody(activityId, goodsId, amount, subids),
         [tsuccess = std::move(tsuccess), failed, goodsId, amount](const ServerReply& reply) {
-            oskit::nsLogText("orderGift reply " + reply.value().description());
+            oskit::nsLogText("orderGift reply " + logSummary(reply.value()));
             if (!reply.isSuccess()) {
                 failed(reply.value());
                 return;
@@ -87,7 +88,7 @@ void Biz::doGiftorider(const Value& activityId, const Value& goodsId, const Valu
             }
         },
         [failed](const oskit::net::HttpError& error, const Value& reply) {
-            oskit::nsLogText("orderGift failed: " + error.text() + " " + reply.description());
+            oskit::nsLogText("orderGift failed: " + error.text() + ", reply " + logSummary(reply));
             failed(Value::null());
         });
 }
@@ -96,20 +97,20 @@ int Biz::giftPay(const Value& reply) {
     const Value& data = reply["data"];
     // A free order is claimed, never paid: its goods and amount were not held against the order.
     if (data["is_free"].description() == "1") {
-        oskit::nsLogText("giftPay: the order is free; nothing is paid: " + data["orderid"].description());
+        oskit::nsLogText("giftPay: the order is free; nothing is paid: " + logSummary(data["orderid"]));
         return -1;
     }
     // The exact amount, fraction and all; an amount that is not money is never paid.
     const std::optional<Money> amount = Money::fromValue(data["amount"]);
     if (!amount) {
-        oskit::nsLogText("giftPay: the order's amount is not money: " + data["amount"].description());
+        oskit::nsLogText("giftPay: the order's amount is not money: " + logSummary(data["amount"]));
         return -1;
     }
     // The channel reports the payment by this id: without one its result could not be told from
     // another payment's.
     const Value& orderId = data["orderid"];
     if (!(orderId.isInteger() || (orderId.isString() && !orderId.string().empty()))) {
-        oskit::nsLogText("giftPay: the order has no usable id: " + orderId.description());
+        oskit::nsLogText("giftPay: the order has no usable id: " + logSummary(orderId));
         return -1;
     }
     GameServicePayment payment;
@@ -120,10 +121,11 @@ int Biz::giftPay(const Value& reply) {
     payment.amount = *amount;
     payment.callbackUrl = "";
     payment.extra = data["extra"].description();
-    oskit::nsLogText("zzzzzz----" + payment.gameOrderId + " " + amount->text());
+    oskit::nsLogDebug("zzzzzz----%s %s", payment.gameOrderId.c_str(), amount->text().c_str());
     const int result = channel().pay(payment, GameServiceRole::fromMembers(data));
     if (result != 0) {
-        oskit::nsLogText(std::to_string(result));
+        oskit::nsLog("giftPay: the channel did not start the payment of %s (%d)", payment.gameOrderId.c_str(),
+                     result);
     }
     return result;
 }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "oskit/foundation/Log.h"
-#include "oskit/ui/AlertController.h"
+#include "oskit/ui/GestureRecognizer.h"
 #include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/WxscCell.h"
 #include "overlays/gift_pack/WxscRequest.h"
@@ -38,14 +38,31 @@ void DiscountGiftBag::viewDidLoad() {
             }
         });
     addlabel();
+    wireTaps();
+    getXshdData();
+}
+
+void DiscountGiftBag::wireTaps() {
+    // The views belong to this controller's view, so their actions' raw pointer never outlives it.
+    const auto onTap = [](oskit::ui::View& view, std::function<void()> action) {
+        view.addGestureRecognizer(std::make_shared<oskit::ui::TapGestureRecognizer>(
+            [action = std::move(action)](oskit::ui::GestureRecognizer&) { action(); }));
+    };
+    onTap(*m_chest, [this] { rightgiftOnclick(); });
+    onTap(*m_close, [this] { choseImage(); });
+    onTap(*m_counterAdd, [this] { towxdc(); });
+    m_buy->addAction([this](oskit::ui::Control&) { zzlbOnclick(); }, oskit::ui::TouchUpInside);
+    void (DiscountGiftBag::*const handlers[])() = {
+        &DiscountGiftBag::xslbBtnOnclick, &DiscountGiftBag::zzlbBtnOnclick, &DiscountGiftBag::xglbBtnOnclick,
+        &DiscountGiftBag::wxscBtnOnclick};
+    for (std::size_t index = 0; index < m_tabs.size(); ++index) {
+        const auto handler = handlers[index];
+        m_tabs[index].button->addAction([this, handler](oskit::ui::Control&) { (this->*handler)(); },
+                                        oskit::ui::TouchUpInside);
+    }
 }
 
 // --- tab replies
-
-void DiscountGiftBag::applyChest() {
-    m_chest->setHidden(false);
-    showChest(*m_chest);
-}
 
 void DiscountGiftBag::showTabReply(ServerTab tab, const Value& title, const Value& intro) {
     m_title->setText(GiftBundle::text(title));
@@ -145,17 +162,14 @@ void DiscountGiftBag::poptransferData(const std::string& text) {
     }
 }
 
-void DiscountGiftBag::showAlertControllerWithMessage(const std::string& message) {
-    auto alert = std::make_shared<oskit::ui::AlertController>("提示", message);
-    alert->addAction({"取消", oskit::ui::AlertActionStyle::Default, {}});
-    present(alert, true);
-}
-
 void DiscountGiftBag::creatOrderCallBack(const Value& userInfo) {
     if (OrderCallBackInfo::isFailure(userInfo)) {
         // Nothing is shown for a payment that failed.
     } else if (m_tab == 1 || m_tab == 3) {
-        toast(kBought);
+        // Once the shop has closed the app tells the player.
+        if (!m_orders.isClosed()) {
+            toast(kBought);
+        }
         if (m_tab == 1) {
             getXshdData();
         } else {
@@ -199,7 +213,7 @@ oskit::ui::TableViewCellPtr DiscountGiftBag::cellForRow(oskit::ui::TableView& ta
 }
 
 void DiscountGiftBag::didSelectRow(oskit::ui::TableView&, oskit::ui::IndexPath indexPath) {
-    oskit::nsLogText("gift shop row " + std::to_string(indexPath.row));
+    oskit::nsLogDebug("gift shop row %d", indexPath.row);
 }
 
 int DiscountGiftBag::numberOfItems(oskit::ui::CollectionView&, int) {

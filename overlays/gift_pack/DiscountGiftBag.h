@@ -128,8 +128,10 @@ private:
         std::shared_ptr<oskit::ui::ImageView> dot;
     };
     std::shared_ptr<DiscountGiftBag> self() { return selfAs<DiscountGiftBag>(); }
-    // The build: every view at the frames of the screen's set, the taps wired, tab 1's request.
+    // The build: every view at the frames of the screen's set, in its order; it wires nothing.
     void addlabel();
+    // The views' taps and buttons to this controller's handlers.
+    void wireTaps();
     void buildTabBar(double width);
     // Switches the shown views to `tab` (1 to 4).
     void showTab(std::int32_t tab) override;

@@ -1,8 +1,9 @@
-// The shop's one build step: every view at the frames of the screen's layout set, stacked in its
-// fixed order, the taps wired, then tab 1's request.
+// The shop's views: its one build step (every view at the frames of the screen's layout set,
+// stacked in its fixed order), the chest's look and the alert. The controller wires the taps to its
+// handlers after the build, so nothing here calls into the controller's own code.
 
 #include "oskit/foundation/Log.h"
-#include "oskit/ui/GestureRecognizer.h"
+#include "oskit/ui/AlertController.h"
 #include "oskit/ui/Screen.h"
 #include "overlays/gift_pack/DiscountGiftBag.h"
 #include "overlays/gift_pack/GiftBundle.h"
@@ -28,12 +29,6 @@ std::shared_ptr<oskit::ui::ImageView> pictureView(const char* name, Rect frame, 
     return view;
 }
 
-void onTap(oskit::ui::View& view, std::function<void()> action) {
-    view.setUserInteractionEnabled(true);
-    view.addGestureRecognizer(std::make_shared<oskit::ui::TapGestureRecognizer>(
-        [action = std::move(action)](oskit::ui::GestureRecognizer&) { action(); }));
-}
-
 }  // namespace
 
 void DiscountGiftBag::addlabel() {
@@ -51,7 +46,11 @@ void DiscountGiftBag::addlabel() {
     m_image = GiftBundle::picture("port_gm_store_bg");
     m_imagetow = GiftBundle::picture("port_gm_store_bg2");
     const GiftShopFrames f = GiftShopFrames::forScreen(W, H);
-    oskit::nsLog("gift shop: %.0f points high, layout set %.0f", H, f.set);
+    const std::optional<GiftShopFrames::Marker> marker = GiftShopFrames::marker(H);
+    if (marker && marker->beforeSet) {
+        oskit::nsLogDebug("%s", marker->text);
+    }
+    oskit::nsLogDebug("gift shop: %.0f points high, layout set %.0f", H, f.set);
 
     m_containerView = std::make_shared<oskit::ui::StackView>();
     m_containerView->setFrame(f.containerView);
@@ -80,6 +79,9 @@ void DiscountGiftBag::addlabel() {
     m_buy = std::make_shared<oskit::ui::Button>();
     m_buy->setFrame(f.zzlb_btn_pay);
     m_progress = std::make_shared<HWProgressView>(f.progressView);
+    if (marker && !marker->beforeSet) {
+        oskit::nsLogDebug("%s", marker->text);
+    }
 
     m_progress->setProgerStokeWidth(1);
     m_progress->setProgerssBackgroundColor(Color::clear());
@@ -102,7 +104,7 @@ void DiscountGiftBag::addlabel() {
     m_table->setTableFooterView(std::make_shared<oskit::ui::View>());
     m_table->setBackgroundColor(Color::clear());
 
-    onTap(*m_chest, [this] { rightgiftOnclick(); });
+    m_chest->setUserInteractionEnabled(true);
     m_chest->setClipsToBounds(true);
 
     m_containerView->setAxis(oskit::ui::StackView::Axis::Horizontal);
@@ -125,10 +127,10 @@ void DiscountGiftBag::addlabel() {
         // Without the bundle's picture the content area is a light card, so the texts stay legible.
         m_background->setBackgroundColor(UIColorAddition::colorWithRed(253, 241, 214));
     }
-    oskit::nsLog("kd= %i", static_cast<int>(W));
+    oskit::nsLogDebug("kd= %i", static_cast<int>(W));
 
-    onTap(*m_close, [this] { choseImage(); });
-    onTap(*m_counterAdd, [this] { towxdc(); });
+    m_close->setUserInteractionEnabled(true);
+    m_counterAdd->setUserInteractionEnabled(true);
 
     view().addSubview(m_background);
     view().addSubview(m_chest);
@@ -160,14 +162,11 @@ void DiscountGiftBag::addlabel() {
         m_buy->setCornerRadius(6);
     }
     m_buy->setTitleColor(kBrown);
-    m_buy->addAction([this](oskit::ui::Control&) { zzlbOnclick(); }, oskit::ui::TouchUpInside);
     m_buy->setHidden(true);
     view().addSubview(m_buy);
     view().addSubview(m_counter);
     view().addSubview(m_intro);
     m_counter->setHidden(true);
-
-    getXshdData();
 
     view().addSubview(m_countdownBadge);
     view().addSubview(m_countdownDigit);
@@ -184,17 +183,12 @@ void DiscountGiftBag::buildTabBar(double W) {
         const char* title;
         const char* normal;
         const char* selected;
-        void (DiscountGiftBag::*handler)();
     } tabs[] = {
         // Tab 1's two pictures are the other way round: it looks current while not selected.
-        {"限时礼包", "port_gm_store_common_button_checked", "port_gm_super_discount_common_button_unchecked",
-         &DiscountGiftBag::xslbBtnOnclick},
-        {"赞助礼包", "port_gm_super_discount_common_button_unchecked", "port_gm_store_common_button_checked",
-         &DiscountGiftBag::zzlbBtnOnclick},
-        {"限购礼包", "port_gm_super_discount_common_button_unchecked", "port_gm_store_common_button_checked",
-         &DiscountGiftBag::xglbBtnOnclick},
-        {"无限刷充", "port_gm_super_discount_common_button_unchecked", "port_gm_store_common_button_checked",
-         &DiscountGiftBag::wxscBtnOnclick},
+        {"限时礼包", "port_gm_store_common_button_checked", "port_gm_super_discount_common_button_unchecked"},
+        {"赞助礼包", "port_gm_super_discount_common_button_unchecked", "port_gm_store_common_button_checked"},
+        {"限购礼包", "port_gm_super_discount_common_button_unchecked", "port_gm_store_common_button_checked"},
+        {"无限刷充", "port_gm_super_discount_common_button_unchecked", "port_gm_store_common_button_checked"},
     };
     for (std::size_t index = 0; index < m_tabs.size(); ++index) {
         Tab& tab = m_tabs[index];
@@ -212,8 +206,6 @@ void DiscountGiftBag::buildTabBar(double W) {
             tab.button->setBackgroundImage(normal);
             tab.button->setBackgroundImage(selected, oskit::ui::Selected);
         }
-        const auto handler = tabs[index].handler;
-        tab.button->addAction([this, handler](oskit::ui::Control&) { (this->*handler)(); }, oskit::ui::TouchUpInside);
         tab.dot = pictureView("gm_store_red_point", {W / 4 - 25, 10, 15, 15}, Color::hex(0xE53935));
         tab.dot->setClipsToBounds(true);
         if (!tab.dot->image()) {
@@ -223,4 +215,15 @@ void DiscountGiftBag::buildTabBar(double W) {
         tab.view->addSubview(tab.dot);
         m_containerView->addArrangedSubview(tab.view);
     }
+}
+
+void DiscountGiftBag::applyChest() {
+    m_chest->setHidden(false);
+    showChest(*m_chest);
+}
+
+void DiscountGiftBag::showAlertControllerWithMessage(const std::string& message) {
+    auto alert = std::make_shared<oskit::ui::AlertController>("提示", message);
+    alert->addAction({"取消", oskit::ui::AlertActionStyle::Default, {}});
+    present(alert, true);
 }

@@ -65,7 +65,7 @@ void DiscountGiftBag::getdatawxsc() {
             shop.m_counterText->setText(GiftBundle::text(data["click_num"]));
             shop.m_grid->reloadData();
         },
-        [](DiscountGiftBag& shop) { shop.m_chest->setHidden(true); },
+        [](DiscountGiftBag& shop, const std::string&) { shop.m_chest->setHidden(true); },
         [](DiscountGiftBag& shop, const char* text) {
             shop.m_chest->setHidden(true);
             shop.m_title->setText("");
@@ -125,7 +125,10 @@ void DiscountGiftBag::toCountDown() {
 }
 
 void DiscountGiftBag::countdownClick(int) {
-    if (chances() < 1) {
+    const std::int32_t left = chances();
+    // Written as the notice counts it, one above the chances left.
+    oskit::nsLogDebug("%lld", static_cast<long long>(left) + 1);
+    if (left < 1) {
         // The notice closes itself after this call; the tiers go up once it is on its way out.
         std::weak_ptr<DiscountGiftBag> weak = self();
         timerLoop().post([weak] {
@@ -199,7 +202,7 @@ void DiscountGiftBag::djs2() {
 }
 
 void DiscountGiftBag::endTapWindow() {
-    oskit::nsLogText("结束倒计时");
+    oskit::nsLogDebug("结束倒计时");
     m_progress->setProgress(0);
     m_countdownBadge->setHidden(true);
     m_progress->setHidden(true);

@@ -85,15 +85,21 @@ void DiscountGiftLayout::showTabReply(ServerTab tab, const Value& title, const V
 // --- payment results
 
 void DiscountGiftLayout::creatOrderCallBack(const Value& userInfo) {
+    // Once the shop has closed the app tells the player of a payment that went through.
+    const bool open = !m_orders.isClosed();
     if (OrderCallBackInfo::isFailure(userInfo)) {
         toast(kPaymentFailed);
     } else if (m_tab == kTimeLimitedTab) {
         getHttpData();
-        toast(kBought);
+        if (open) {
+            toast(kBought);
+        }
     } else if (m_tab == kSponsorshipTab) {
         getzzlbDatalingqu();
     } else {
-        toast(kBought);
+        if (open) {
+            toast(kBought);
+        }
         getdataxglb();
     }
 }

@@ -60,7 +60,9 @@ void DiscountGiftLayoutViews::build(oskit::ui::View& host, Size screen) {
     GiftBundle::setLayerPicture(*m_rootViewImg, "gm_super_discount_bg", Color{0.98, 0.9, 0.75, 1});
     m_rootView->addSubview(m_rootViewImg);
     m_rootViewImg->makeConstraints([&](ConstraintMaker& make) {
-        make.size().equalTo(Size{W - W / 5, H});
+        // It starts 20 points down the panel, which is as tall as the screen: the screen's height
+        // less those 20 keeps its bottom border on the screen.
+        make.size().equalTo(Size{W - W / 5, H - 20});
         make.left().equalTo(m_rootView->leftAnchor()).offset(80);
         make.right().equalTo(m_rootView->rightAnchor()).offset(offsets.backgroundRight);
         make.top().equalTo(m_rootView->topAnchor()).offset(20);
@@ -182,7 +184,8 @@ void DiscountGiftLayoutViews::buildTab(Tab tab, Size screen) {
     std::shared_ptr<oskit::ui::View> list;
     if (tab == kTimeLimited) {
         m_xslbTable = std::make_shared<oskit::ui::TableView>(Rect());
-        m_xslbTable->registerClass<GroupLandseCellTableViewCell>(GroupLandseCellTableViewCell::kReuseIdentifier);
+        m_xslbTable->registerClass<GroupLandseCellTableViewCell>(
+            GroupLandseCellTableViewCell::kReuseIdentifier);
         m_xslbTable->setSeparatorStyle(oskit::ui::TableView::SeparatorStyle::None);
         m_xslbTable->setTableFooterView(std::make_shared<oskit::ui::View>(Rect()));
         list = m_xslbTable;

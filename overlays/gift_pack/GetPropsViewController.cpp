@@ -40,7 +40,7 @@ void GetPropsViewController::getData() {
     // The reply still reaches the shop when the player closed the dialog first.
     auto self = std::static_pointer_cast<GetPropsViewController>(shared_from_this());
     WxscRequest::post(GiftPath::kUseInfinitePayClick, body, [self](const ServerReply& reply) {
-        oskit::nsLogText("respontobject ===" + reply.value().description());
+        oskit::nsLogDebug("respontobject ===%s", reply.value().description().c_str());
         if (!reply.isSuccess()) {
             return;
         }

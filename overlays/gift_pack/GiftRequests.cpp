@@ -68,6 +68,11 @@ std::vector<Value> candidates(const std::vector<Value>& items, std::int64_t good
     return found;
 }
 
+std::string refusalText(const ServerReply& reply) {
+    const Value& msg = reply.msg();
+    return msg.isString() && !msg.string().empty() ? msg.string() : std::string(kServerError);
+}
+
 std::vector<Value> arrayOf(const Value& value) {
     return value.isArray() ? value.array() : std::vector<Value>();
 }

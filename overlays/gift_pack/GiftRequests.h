@@ -42,12 +42,16 @@ inline const char* failureText(const oskit::net::HttpError& error) {
                                                                                                : kServerError;
 }
 
+// The server's reason for refusing `reply`: its "msg", or kServerError when it gave none.
+std::string refusalText(const ServerReply& reply);
+
 // Posts `body` to `path`; `success` gets the "data" of a reply whose code is "1", `refused` is told
-// of any other reply and `failed` of a transport failure (with what to tell the player), each only
-// while the shop lives. Failures are logged either way.
+// of any other reply (with the server's reason) and `failed` of a transport failure (with what to
+// tell the player), each only while the shop lives. Failures are logged either way.
 template <typename Shop>
 void post(std::weak_ptr<Shop> weak, const char* path, const oskit::Value& body,
-          std::function<void(Shop&, const oskit::Value&)> success, std::function<void(Shop&)> refused = {},
+          std::function<void(Shop&, const oskit::Value&)> success,
+          std::function<void(Shop&, const std::string&)> refused = {},
           std::function<void(Shop&, const char*)> failed = {}) {
     QYNetWorkManager::shareManager().post(
         path, body,
@@ -60,7 +64,7 @@ void post(std::weak_ptr<Shop> weak, const char* path, const oskit::Value& body,
             if (reply.isSuccess()) {
                 success(*shop, reply.data());
             } else if (refused) {
-                refused(*shop);
+                refused(*shop, refusalText(reply));
             }
         },
         [weak, path, failed = std::move(failed)](const oskit::net::HttpError& error, const oskit::Value&) {
@@ -76,7 +80,8 @@ void post(std::weak_ptr<Shop> weak, const char* path, const oskit::Value& body,
 // never stays blank without the player being told why.
 template <typename Shop>
 void load(std::weak_ptr<Shop> weak, const char* path, const oskit::Value& body,
-          std::function<void(Shop&, const oskit::Value&)> success, std::function<void(Shop&)> refused,
+          std::function<void(Shop&, const oskit::Value&)> success,
+          std::function<void(Shop&, const std::string&)> refused,
           std::function<void(Shop&, const char*)> failed) {
     post<Shop>(
         std::move(weak), path, body,

@@ -9,6 +9,7 @@
 #include "overlays/gift_pack/GiftPaths.h"
 #include "overlays/gift_pack/GiftRequests.h"
 #include "overlays/gift_pack/GiftShopDialogs.h"
+#include "overlays/gift_pack/XglbModel.h"
 
 using oskit::Value;
 using GiftRequests::arrayOf;
@@ -31,7 +32,7 @@ void GiftShopController::viewDidLoad() {
 
 void GiftShopController::request(const char* path, const Value& body,
                                  std::function<void(GiftShopController&, const Value&)> success,
-                                 std::function<void(GiftShopController&)> refused) {
+                                 std::function<void(GiftShopController&, const std::string&)> refused) {
     GiftRequests::post<GiftShopController>(selfAs<GiftShopController>(), path, body, std::move(success), std::move(refused));
 }
 
@@ -77,11 +78,18 @@ void GiftShopController::loadTab(ServerTab tab) {
             shop.m_hasgift = data[source.giftKey].intValue();
             shop.showTabReply(tab, data[source.titleKey], data["intro"]);
         },
-        [tab](GiftShopController& shop) { shop.tabRefused(tab); },
+        [tab](GiftShopController& shop, const std::string&) { shop.tabRefused(tab); },
         [tab](GiftShopController& shop, const char* text) {
             shop.tabFailed(tab);
             shop.tell(text);
         });
+}
+
+void GiftShopController::fillPackRow(XglbCellTableViewCell& cell, std::size_t row) {
+    cell.setCollectionViewOffsetX(0);
+    cell.setXglbmodel(XglbModel::XglbWithDict(m_xglbData[row]));
+    cell.setDelegate(selfAs<XglbCellTableViewCellDelegate>());
+    cell.setItemmodel(m_xglbData[row]["goods_list"]);
 }
 
 void GiftShopController::showChest(oskit::ui::ImageView& chest) const {
@@ -123,11 +131,14 @@ void GiftShopController::rightgiftOnclick() {
 }
 
 void GiftShopController::receiveFreeGift(std::int32_t acttype) {
-    request(GiftPath::kReceiveFreeGift, GiftRequests::freeGiftBody(acttype),
-            [](GiftShopController& shop, const Value& data) {
-                shop.m_popData = data["goodslist"];
-                shop.toPop(1);
-            });
+    request(
+        GiftPath::kReceiveFreeGift, GiftRequests::freeGiftBody(acttype),
+        [](GiftShopController& shop, const Value& data) {
+            shop.m_popData = data["goodslist"];
+            shop.toPop(1);
+        },
+        // A chest already claimed, say: the player hears the server's reason.
+        [](GiftShopController& shop, const std::string& reason) { shop.tell(reason); });
 }
 
 void GiftShopController::presentDialog(const std::shared_ptr<oskit::ui::ViewController>& dialog) {

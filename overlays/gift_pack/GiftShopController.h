@@ -114,7 +114,7 @@ protected:
     // Posts `body` to `path`; `success` runs for a reply whose code is "1", on a shop that still lives.
     void request(const char* path, const oskit::Value& body,
                  std::function<void(GiftShopController&, const oskit::Value&)> success,
-                 std::function<void(GiftShopController&)> refused = {});
+                 std::function<void(GiftShopController&, const std::string&)> refused = {});
     // `chest` shows whether a free gift waits.
     void showChest(oskit::ui::ImageView& chest) const;
     // Fills the slot the picker was opened for with `model`, in the row at `index`.

@@ -31,7 +31,34 @@ constexpr SetRow kRows[] = {
     {926, 50, 30, 15, 100, 200, 130, 220, 360, 220, 360, 175, 150, 160, 155},
 };
 
+// The heights the build names, in the order it tests them; a height of its own set and none here
+// writes nothing, any other height "FOURSCREEN10".
+struct MarkerRow {
+    double height;
+    GiftShopFrames::Marker marker;
+};
+constexpr MarkerRow kMarkers[] = {
+    {480, {"ONESCREEN", false}},    {667, {"THREESCREEN", false}},   {1104, {"FOURSCREEN", false}},
+    {960, {"FOURSCREENt1", false}}, {1136, {"FOURSCREENt2", false}}, {1134, {"FOURSCREEN3", false}},
+    {1920, {"FOURSCREEN4", false}}, {844, {"FOURSCREEN6", false}},   {812, {"FOURSCREEN7", false}},
+    {896, {"FOURSCREEN8", true}},   {736, {"FOURSCREEN9", true}},
+};
+
 }  // namespace
+
+std::optional<GiftShopFrames::Marker> GiftShopFrames::marker(double height) {
+    for (const MarkerRow& row : kMarkers) {
+        if (row.height == height) {
+            return row.marker;
+        }
+    }
+    for (const SetRow& row : kRows) {
+        if (row.height == height) {
+            return std::nullopt;
+        }
+    }
+    return Marker{"FOURSCREEN10", false};
+}
 
 double GiftShopFrames::setHeight(double height) {
     double best = kRows[0].height;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "oskit/ui/Geometry.h"
 
 // The frames of the portrait gift-pack shop's views for one screen size. Seven screen heights have
@@ -13,6 +15,13 @@ struct GiftShopFrames {
     static GiftShopFrames forScreen(double width, double height);
     // The height whose set a screen of `height` uses.
     static double setHeight(double height);
+    // The line the build writes to the debug log for a screen `height` points high, and whether it
+    // comes before the set's views are made; none for the heights that write nothing.
+    struct Marker {
+        const char* text;
+        bool beforeSet;
+    };
+    static std::optional<Marker> marker(double height);
 
     double set = 0;  // the height of the set used
     double titleFontSize = 17;

@@ -7,7 +7,6 @@
 #include "overlays/gift_pack/GiftPaths.h"
 #include "overlays/gift_pack/GiftRequests.h"
 #include "overlays/gift_pack/GiftShopController.h"
-#include "overlays/gift_pack/XglbModel.h"
 
 using oskit::Value;
 
@@ -55,13 +54,6 @@ GroupCell::SelectBlock GiftShopController::slotChoice(std::size_t row) {
     };
 }
 
-void GiftShopController::fillPackRow(XglbCellTableViewCell& cell, std::size_t row) {
-    cell.setCollectionViewOffsetX(0);
-    cell.setXglbmodel(XglbModel::XglbWithDict(m_xglbData[row]));
-    cell.setDelegate(selfAs<XglbCellTableViewCellDelegate>());
-    cell.setItemmodel(m_xglbData[row]["goods_list"]);
-}
-
 // --- purchases
 
 void GiftShopController::order(const Value& activity, const Value& goods, const Value& amount,
@@ -81,7 +73,7 @@ void GiftShopController::invoiceRecordsListCellBtnClick(oskit::ui::Button&, cons
         return;
     }
     order(m_xslbActivityId, goodsid, amount, subids, [](GiftShopController& shop, const Value& reply) {
-        oskit::nsLogText("--" + reply.description() + "--");
+        oskit::nsLogDebug("--%s--", reply.description().c_str());
         shop.m_orders.pay(reply);
     });
     close();

@@ -4,7 +4,8 @@
 
 ProductCell::ProductCell(std::string reuseIdentifier) : TableViewCell(std::move(reuseIdentifier)) {
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
-        auto product = std::make_shared<oskit::ui::Button>(oskit::ui::Rect(80.0 * static_cast<double>(i), 0, 80, 100));
+        auto product =
+            std::make_shared<ProductButton>(oskit::ui::Rect(80.0 * static_cast<double>(i), 0, 80, 100));
         product->setTag(kFirstTag + static_cast<int>(i));
         product->addAction([this, raw = product.get()](oskit::ui::Control&) { clickButton(*raw); },
                            oskit::ui::TouchUpInside);
@@ -28,6 +29,6 @@ void ProductCell::resetButtonWithArray(const oskit::Value& products) {
 
 std::int64_t ProductCell::clickButton(const oskit::ui::Button& button) {
     const std::int64_t index = m_row * 4 + (button.tag() - kFirstTag);
-    oskit::nsLog("click button by %lld", static_cast<long long>(index));
+    oskit::nsLogDebug("click button by %lld", static_cast<long long>(index));
     return index;
 }

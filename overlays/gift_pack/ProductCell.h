@@ -6,8 +6,8 @@
 #include <string>
 
 #include "oskit/foundation/Value.h"
-#include "oskit/ui/Button.h"
 #include "oskit/ui/TableViewCell.h"
+#include "overlays/gift_pack/ProductButton.h"
 
 // Hears nothing yet: product taps are only logged.
 class ProductCellDelegate {
@@ -31,14 +31,14 @@ public:
 
     // Shows one button, titled "ttt", per element of `products` (up to four); hides the rest.
     void resetButtonWithArray(const oskit::Value& products);
-    // Logs the product index of the tapped button; returns it.
+    // Writes the product index of the tapped button to the debug log; returns it.
     std::int64_t clickButton(const oskit::ui::Button& button);
 
-    oskit::ui::Button& button(int index) const { return *m_buttons[static_cast<std::size_t>(index)]; }
+    ProductButton& button(int index) const { return *m_buttons[static_cast<std::size_t>(index)]; }
 
 private:
     std::weak_ptr<ProductCellDelegate> m_delegate;
     std::int64_t m_row = 0;
     oskit::Value m_products;
-    std::array<std::shared_ptr<oskit::ui::Button>, 4> m_buttons;
+    std::array<std::shared_ptr<ProductButton>, 4> m_buttons;
 };

@@ -32,7 +32,7 @@ void WxscLinkCell::setMdate(const WxscAddLinkModel& model) {
 }
 
 void WxscLinkCell::addonlickBtnOnclick() {
-    oskit::nsLog("%i", m_val);
+    oskit::nsLogDebug("%i", m_val);
     if (auto delegate = m_delegate.lock()) {
         delegate->wxscLinkCell(*this, static_cast<std::int64_t>(m_val));
     }

@@ -29,8 +29,14 @@ std::string minutesOnline(const timer& counter) {
 
 void post(const char* path, const Value& body, std::function<void(const ServerReply&)> done) {
     QYNetWorkManager::shareManager().post(
-        path, body, [done = std::move(done)](const ServerReply& reply) { done(reply); },
-        [](const oskit::net::HttpError&, const Value&) {});
+        path, body,
+        [path, done = std::move(done)](const ServerReply& reply) {
+            oskit::nsLogText(std::string("gift shop reply ") + path + " " + reply.codeText());
+            done(reply);
+        },
+        [path](const oskit::net::HttpError& error, const Value&) {
+            oskit::nsLogText(std::string("gift shop reply ") + path + " failed: " + error.text());
+        });
 }
 
 void notifyShop(const std::string& sender) {

@@ -89,7 +89,7 @@ void wxdcAddTimeViewController::showTab(std::int32_t tab) {
 }
 
 void wxdcAddTimeViewController::labelzxhd() {
-    oskit::nsLogText("被点击了");
+    oskit::nsLogDebug("被点击了");
     showTab(kOnlineTab);
     getZxhqdata();
 }
@@ -116,21 +116,21 @@ void wxdcAddTimeViewController::fetchTiers(std::int32_t tab) {
     WxscRequest::post(online ? GiftPath::kInfinitePayOnlineTime : GiftPath::kInfinitePayCumulativeAmount, body,
                       [dialog, tab, online](const ServerReply& reply) {
                           if (online) {
-                              oskit::nsLogText(reply.value().description());
+                              oskit::nsLogDebug("%s", reply.value().description().c_str());
                           }
                           if (!reply.isSuccess()) {
                               return;
                           }
                           if (!online) {
-                              oskit::nsLogText(reply.data().description());
+                              oskit::nsLogDebug("%s", reply.data().description().c_str());
                               // The total is the tab's own, whichever tab shows now.
                               dialog->m_sumAmount = std::to_string(reply.data()["sum_amount"].integerValue());
                           }
                           // A late list of the other tab would put its tiers' values under this
                           // tab's key at the next claim.
                           if (tab != dialog->m_addOnclick) {
-                              oskit::nsLog("wxdc: tier list of tab %d dropped, tab %d shows", tab,
-                                           dialog->m_addOnclick);
+                              oskit::nsLogDebug("wxdc: tier list of tab %d dropped, tab %d shows", tab,
+                                                dialog->m_addOnclick);
                               return;
                           }
                           const Value& tiers = reply.data()[online ? "online_time" : "cumulative_amount"];
@@ -169,7 +169,7 @@ void wxdcAddTimeViewController::getalldata() {
 void wxdcAddTimeViewController::claim(const char* path, const Value& body, const char* failureLog) {
     auto dialog = self();
     WxscRequest::post(path, body, [dialog, failureLog](const ServerReply& reply) {
-        oskit::nsLogText("----" + reply.value().description());
+        oskit::nsLogDebug("----%s", reply.value().description().c_str());
         if (reply.isSuccess()) {
             dialog->fetchTiers(dialog->m_addOnclick);
             WxscRequest::notifyShop("wxdc");

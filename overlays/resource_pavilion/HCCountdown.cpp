@@ -24,7 +24,7 @@ HCCountdown::HCCountdown(oskit::RunLoop& loop) : m_loop(loop) {}
 HCCountdown::~HCCountdown() {
     // A count-down must not outlive its owner: it would tick into a closed screen for days.
     destoryTimer();
-    oskit::nsLog("%s dealloc", "HCCountdown");
+    oskit::nsLogDebug("%s dealloc", "HCCountdown");
 }
 
 std::int64_t HCCountdown::timeStampWithDate(double date) {
@@ -71,9 +71,9 @@ void HCCountdown::pleaseInsertStarTimeo(const std::string& start, const std::str
     const std::int64_t rest = later - addMonths(months);
     const long sign = backwards ? -1 : 1;
     const Parts parts = partsOf(rest);
-    oskit::nsLog("两个时间相差%ld年%ld月%ld日%ld小时%ld分钟%ld秒", sign * static_cast<long>(months / 12),
-                 sign * static_cast<long>(months % 12), sign * parts.day, sign * parts.hour, sign * parts.minute,
-                 sign * parts.second);
+    oskit::nsLogDebug("两个时间相差%ld年%ld月%ld日%ld小时%ld分钟%ld秒", sign * static_cast<long>(months / 12),
+                      sign * static_cast<long>(months % 12), sign * parts.day, sign * parts.hour,
+                      sign * parts.minute, sign * parts.second);
 }
 
 void HCCountdown::start(std::function<void()> tick) {
@@ -98,7 +98,7 @@ void HCCountdown::countDownWithStratTimeStamp(std::int64_t start, std::int64_t f
     }
     const std::string startText = dateWithTimeStamp(start);
     const std::string finishText = dateWithTimeStamp(finish);
-    oskit::nsLog("timeStrWithSpam = %s-----%s", startText.c_str(), finishText.c_str());
+    oskit::nsLogDebug("timeStrWithSpam = %s-----%s", startText.c_str(), finishText.c_str());
     pleaseInsertStarTimeo(startText, finishText);
     if (finish == start) {
         return;
@@ -150,6 +150,33 @@ std::string HCCountdown::privilegeText(std::int64_t seconds) {
     const Parts parts = partsOf(seconds);
     return twoDigits(parts.day) + "天" + twoDigits(parts.hour) + "时" + twoDigits(parts.minute) + "分" +
            twoDigits(parts.second) + "秒";
+}
+
+std::int64_t HCCountdown::secondsBetween(const std::string& now, const std::string& deadline) {
+    const oskit::DateFormatter formatter("yy-MM-dd HH:mm:ss");
+    return formatter.dateFromString(deadline).value_or(0) - formatter.dateFromString(now).value_or(0);
+}
+
+std::int64_t HCCountdown::deadlineFrom(std::int64_t now, std::int64_t deadline) {
+    return now + secondsBetween(dateWithTimeStamp(now), dateWithTimeStamp(deadline));
+}
+
+std::string HCCountdown::elapsedText(const std::string& start, const std::string& end) {
+    const oskit::DateFormatter formatter(kPattern);
+    const std::int64_t seconds =
+        formatter.dateFromString(end).value_or(0) - formatter.dateFromString(start).value_or(0);
+    const Parts p = partsOf(seconds);
+    char text[128];
+    if (p.day != 0) {
+        std::snprintf(text, sizeof text, "耗时%ld天%ld小时%ld分%ld秒", p.day, p.hour, p.minute, p.second);
+    } else if (p.hour != 0) {
+        std::snprintf(text, sizeof text, "耗时%ld小时%ld分%ld秒", p.hour, p.minute, p.second);
+    } else if (p.minute == 0) {
+        std::snprintf(text, sizeof text, "耗时%ld秒", p.second);
+    } else {
+        std::snprintf(text, sizeof text, "耗时%ld分%ld秒", p.minute, p.second);
+    }
+    return text;
 }
 
 std::int64_t HCCountdown::secondsShown(double deadline, double now) {

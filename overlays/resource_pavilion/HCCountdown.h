@@ -60,6 +60,15 @@ public:
     // "倒计时:DD天HH小时MM分SS秒" and "DD天HH时MM分SS秒".
     static std::string resourceText(std::int64_t seconds);
     static std::string privilegeText(std::int64_t seconds);
+    // The seconds from `now` to `deadline`, two "yy-MM-dd HH:mm:ss" texts in the current time zone (a
+    // four-digit year is taken as written); a text that names no date counts as time 0.
+    static std::int64_t secondsBetween(const std::string& now, const std::string& deadline);
+    // Where a count-down started at `now` (Unix seconds) ends: the deadline as the two date texts
+    // give it, so a screen counts to the same wall-clock second it shows.
+    static std::int64_t deadlineFrom(std::int64_t now, std::int64_t deadline);
+    // "耗时…" of the time from `start` to `end` ("yyyy-MM-dd HH:mm:ss" texts): days, hours, minutes
+    // and seconds, leaving out the larger units that are 0 (and the minutes when they are 0 too).
+    static std::string elapsedText(const std::string& start, const std::string& end);
     // What a count-down to `deadline` shows at a tick at `now` (both on one clock): the seconds left
     // after this tick's second, so that on-time ticks show deadline - start - 1, - 2, ... and a
     // late tick shows what the clock says; 0 or less means the end.

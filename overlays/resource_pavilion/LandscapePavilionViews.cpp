@@ -1,5 +1,6 @@
 #include "overlays/resource_pavilion/LandscapePavilionViews.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "oskit/foundation/Log.h"
@@ -62,14 +63,25 @@ std::shared_ptr<oskit::ui::Button> plateButton(const char* title) {
     return b;
 }
 
+// The panel is as tall as the screen (its top on the screen's); its background starts 20 points
+// down it, and the tab views 90 points down the background and 15 above the panel's bottom.
+constexpr double kBackgroundTop = 20;
+constexpr double kTabTop = 90;
+constexpr double kTabBottomInset = 15;
+
+double tabHeight(double screenHeight) {
+    return screenHeight - kBackgroundTop - kTabTop - kTabBottomInset;
+}
+
 }  // namespace
 
 LandscapePavilionViews LandscapePavilionViews::build(oskit::ui::View& into) {
     LandscapePavilionViews v;
     v.buildFrame(into);
     v.buildResources();
-    v.flzp = buildWheel(v.rootFlzpView, false);
-    v.cjzp = buildWheel(v.rootCjzpView, true);
+    const double screenHeight = oskit::ui::Screen::main().size().height;
+    v.flzp = buildWheel(v.rootFlzpView, false, screenHeight);
+    v.cjzp = buildWheel(v.rootCjzpView, true, screenHeight);
     v.buildPrivileges();
     return v;
 }
@@ -105,14 +117,14 @@ void LandscapePavilionViews::buildFrame(oskit::ui::View& into) {
     rootZztqView = std::make_shared<oskit::ui::View>();
     title_vip_jy = label(12, Color::black());
     title_zyg_zp_num = label(12, red());
-    oskit::nsLog("ziyuange");
+    oskit::nsLogDebug("ziyuange");
 
     GiftBundle::setLayerPicture(*rootViewImg, "gm_resource_bg", UIColorAddition::colorWithRed(250, 230, 190));
     rootView->addSubview(rootViewImg);
     into.addSubview(rootView);
     for (const auto& view : std::initializer_list<std::shared_ptr<oskit::ui::View>>{
-             rootColse, ZygBtn, FlzpBtn, CjzpBtn, ZztqpBtn, rootZygView, rootFlzpView, rootCjzpView, rootZztqView,
-             title_zyg_zp_num, title_vip_jy}) {
+             rootColse, ZygBtn, FlzpBtn, CjzpBtn, ZztqpBtn, rootZygView, rootFlzpView, rootCjzpView,
+             rootZztqView, title_zyg_zp_num, title_vip_jy}) {
         rootView->addSubview(view);
     }
 
@@ -127,10 +139,11 @@ void LandscapePavilionViews::buildFrame(oskit::ui::View& into) {
     });
     rootViewImg->makeConstraints([&](ConstraintMaker& make) {
         make.width().equalTo(W - W / 3).priority(kGivesWay);
-        make.height().equalTo(H);
+        // The screen's height less its start down the panel keeps its bottom border on the screen.
+        make.height().equalTo(H - kBackgroundTop);
         make.left().equalTo(rootView->leftAnchor()).offset(10);
         make.right().equalTo(rootView->rightAnchor());
-        make.top().equalTo(rootView->topAnchor()).offset(20);
+        make.top().equalTo(rootView->topAnchor()).offset(kBackgroundTop);
     });
     rootColse->makeConstraints([&](ConstraintMaker& make) {
         make.size().equalTo(Size{45, 45});
@@ -155,7 +168,9 @@ void LandscapePavilionViews::buildFrame(oskit::ui::View& into) {
     title_zyg_zp_num->makeConstraints([&](ConstraintMaker& make) {
         make.width().equalTo(rootView->widthAnchor());
         make.height().equalTo(15);
-        make.left().equalTo(ZygBtn->rightAnchor()).offset(-3);
+        // Beside the first tab button and clear of it (3 points inside it, it would lie over its
+        // edge).
+        make.left().equalTo(ZygBtn->rightAnchor()).offset(3);
         make.top().equalTo(title_vip_jy->bottomAnchor()).offset(10);
     });
     for (const auto& tab : {rootZygView, rootFlzpView, rootCjzpView, rootZztqView}) {
@@ -163,8 +178,8 @@ void LandscapePavilionViews::buildFrame(oskit::ui::View& into) {
             make.size().equalTo(Size{W, H}).priority(kGivesWay);
             make.left().equalTo(rootViewImg->leftAnchor()).offset(110);
             make.right().equalTo(rootView->rightAnchor()).offset(-85);
-            make.top().equalTo(rootViewImg->topAnchor()).offset(90);
-            make.bottom().equalTo(rootView->bottomAnchor()).offset(-15);
+            make.top().equalTo(rootViewImg->topAnchor()).offset(kTabTop);
+            make.bottom().equalTo(rootView->bottomAnchor()).offset(-kTabBottomInset);
         });
         tab->setClipsToBounds(true);
     }
@@ -200,7 +215,8 @@ void LandscapePavilionViews::buildResources() {
     rootZygView->addSubview(ZygrightView);
     ZygleftView->addSubview(ZygBtnPay);
     for (const auto& view : std::initializer_list<std::shared_ptr<oskit::ui::View>>{
-             zyg_info_title, zyg_info_img, zyg_info_mrlq, zyg_info_ljlq, zyg_info_ljlq_info, zyg_info_mrlq_info}) {
+             zyg_info_title, zyg_info_img, zyg_info_mrlq, zyg_info_ljlq, zyg_info_ljlq_info,
+             zyg_info_mrlq_info}) {
         ZygrightView->addSubview(view);
     }
     ZygrightCollection = std::make_shared<oskit::ui::CollectionView>(
@@ -254,7 +270,7 @@ void LandscapePavilionViews::buildResources() {
     line(*zyg_info_mrlq, 0, 40, zyg_info_ljlq_info->bottomAnchor(), 5, 15);
     line(*zyg_info_mrlq_info, 27, 10, zyg_info_mrlq->bottomAnchor(), 2, 40);
     GiftBundle::setLayerPicture(*ZygrightView, "port_gm_resource_zyg_item_bg", Color::clear());
-    oskit::nsLog("%i----", static_cast<int>(rootZygView->frame().size.width));
+    oskit::nsLogDebug("%i----", static_cast<int>(rootZygView->frame().size.width));
 }
 
 void LandscapePavilionViews::buildPrivileges() {
@@ -269,12 +285,17 @@ void LandscapePavilionViews::buildPrivileges() {
     });
 }
 
-LandscapeWheelViews LandscapePavilionViews::buildWheel(const std::shared_ptr<oskit::ui::View>& tab, bool super) {
+LandscapeWheelViews LandscapePavilionViews::buildWheel(const std::shared_ptr<oskit::ui::View>& tab,
+                                                       bool super, double screenHeight) {
     LandscapeWheelViews w;
     w.tab = tab;
     GiftBundle::setLayerPicture(*tab, "gm_resource_cjzp_bg", Color::clear());
     w.zp_bg = picture(super ? "gm_resource_super_lottery_bg" : "gm_resource_lottery_bg");
     w.bs_d = picture("zp_flzpd");
+    // Without a pointer and a hub a spin shows no result: the portrait wheel's pictures.
+    w.zsz_img = picture("gm_resource_pointer");
+    w.zxyt_bg = picture("gm_resource_lottery_center_bg2");
+    w.zxyt_xiao_bg = picture("gm06");
     w.gz = picture("wenhao");
     if (!w.gz->image()) {
         // Without its picture the mark is a plain disc with its sign.
@@ -297,12 +318,14 @@ LandscapeWheelViews LandscapePavilionViews::buildWheel(const std::shared_ptr<osk
     stretchable(*w.botome_xx_bg, 12);
     w.w_lc = plateButton("五连抽");
     w.d_lc = plateButton("单抽");
-    w.hjxx_label = label(8, brown());
+    // The winners read at the portrait wheel's size: 8 points is too small to read.
+    w.hjxx_label = label(10, brown());
     w.hjxx_label->setLineBreakMode(oskit::ui::LineBreak::WordWrap);
     w.hjxx_label->setNumberOfLines(0);
 
     for (const auto& view : std::initializer_list<std::shared_ptr<oskit::ui::View>>{
-             w.zp_bg, w.bs_d, w.gz, w.ysbj_img, w.botome_xx_bj, w.w_lc, w.d_lc}) {
+             w.zp_bg, w.bs_d, w.zsz_img, w.zxyt_bg, w.zxyt_xiao_bg, w.gz, w.ysbj_img, w.botome_xx_bj, w.w_lc,
+             w.d_lc}) {
         tab->addSubview(view);
     }
     w.ysbj_img->addSubview(w.ysbj_key);
@@ -310,18 +333,34 @@ LandscapeWheelViews LandscapePavilionViews::buildWheel(const std::shared_ptr<osk
     w.botome_xx_bj->addSubview(w.botome_xx_bg);
     w.botome_xx_bj->addSubview(w.hjxx_label);
 
-    const double wheel = super ? 250 : 280;
-    const double disc = super ? 250 : 270;
-    const double top = super ? 0 : -15;
+    // The tab clips: a wheel as large as the tab is tall, at its top-left corner, shows whole; the
+    // disc turns about the background's centre, under the pointer and the hub.
+    const double side = std::min(super ? 250.0 : 280.0, tabHeight(screenHeight));
+    const double disc = side * (super ? 1.0 : 270.0 / 280.0);
     w.zp_bg->makeConstraints([&](ConstraintMaker& make) {
-        make.size().equalTo(Size{wheel, wheel});
-        make.left().equalTo(tab->leftAnchor()).offset(-12);
-        make.top().equalTo(tab->topAnchor()).offset(top);
+        make.size().equalTo(Size{side, side});
+        make.left().equalTo(tab->leftAnchor());
+        make.top().equalTo(tab->topAnchor());
     });
     w.bs_d->makeConstraints([&](ConstraintMaker& make) {
         make.size().equalTo(Size{disc, disc});
-        make.left().equalTo(tab->leftAnchor()).offset(-12);
-        make.top().equalTo(tab->topAnchor()).offset(top);
+        make.center().equalTo(*w.zp_bg);
+    });
+    // The hub and the pointer in the portrait wheel's proportions (a 300-point wheel: a 70-point
+    // centre disc, a 30-point cap, a 30 x 70 pointer whose tip stands 55 points above the centre).
+    const double unit = side / 300;
+    w.zxyt_bg->makeConstraints([&](ConstraintMaker& make) {
+        make.size().equalTo(Size{70 * unit, 70 * unit});
+        make.center().equalTo(*w.zp_bg);
+    });
+    w.zsz_img->makeConstraints([&](ConstraintMaker& make) {
+        make.size().equalTo(Size{30 * unit, 70 * unit});
+        make.centerX().equalTo(w.zp_bg->centerXAnchor());
+        make.top().equalTo(w.zp_bg->centerYAnchor()).offset(-55 * unit);
+    });
+    w.zxyt_xiao_bg->makeConstraints([&](ConstraintMaker& make) {
+        make.size().equalTo(Size{30 * unit, 30 * unit});
+        make.center().equalTo(*w.zp_bg);
     });
     w.gz->makeConstraints([&](ConstraintMaker& make) { make.size().equalTo(Size{30, 30}); });
     w.ysbj_img->makeConstraints([&](ConstraintMaker& make) {
@@ -367,11 +406,12 @@ LandscapeWheelViews LandscapePavilionViews::buildWheel(const std::shared_ptr<osk
         make.top().equalTo(w.ysbj_img->bottomAnchor());
         make.bottom().equalTo(w.d_lc->topAnchor()).offset(-2);
     });
+    // Inside the box's picture with a margin, so no line touches its border.
     w.hjxx_label->makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalTo(w.botome_xx_bj->leftAnchor()).offset(25);
-        make.right().equalTo(w.botome_xx_bj->rightAnchor()).offset(-15);
-        make.top().equalTo(w.botome_xx_bj->topAnchor()).offset(18);
-        make.bottom().equalTo(w.botome_xx_bj->bottomAnchor()).offset(-10);
+        make.left().equalTo(w.botome_xx_bg->leftAnchor()).offset(10);
+        make.right().equalTo(w.botome_xx_bg->rightAnchor()).offset(-10);
+        make.top().equalTo(w.botome_xx_bg->topAnchor()).offset(8);
+        make.bottom().equalTo(w.botome_xx_bg->bottomAnchor()).offset(-8);
     });
     w.gz->setUserInteractionEnabled(true);
     return w;

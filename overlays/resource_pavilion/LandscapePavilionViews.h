@@ -13,6 +13,10 @@ struct LandscapeWheelViews {
     std::shared_ptr<oskit::ui::View> tab;
     std::shared_ptr<oskit::ui::ImageView> zp_bg;
     std::shared_ptr<oskit::ui::ImageView> bs_d;
+    // The pointer, the centre disc and its cap over the disc, as on the portrait wheel.
+    std::shared_ptr<oskit::ui::ImageView> zsz_img;
+    std::shared_ptr<oskit::ui::ImageView> zxyt_bg;
+    std::shared_ptr<oskit::ui::ImageView> zxyt_xiao_bg;
     std::shared_ptr<oskit::ui::ImageView> gz;
     std::shared_ptr<oskit::ui::ImageView> ysbj_img;
     std::shared_ptr<oskit::ui::ImageView> ysbj_key;
@@ -29,7 +33,8 @@ struct LandscapeWheelViews {
 // panel (side insets 20/50, or 100/80 on screens wider than 667 points), its close mark, four tab
 // buttons down its left side with the two text lines beside the first, and four tab views on one
 // spot, of which the first shows. Where a size and two edges fix one dimension the edges win;
-// views no constraint places sit at their parent's top-left. The controller wires the actions.
+// views no constraint places sit at their parent's top-left. Each wheel is as large as its tab is
+// tall at most, at the tab's top-left, with a pointer and a hub. The controller wires the actions.
 struct LandscapePavilionViews {
     static LandscapePavilionViews build(oskit::ui::View& into);
 
@@ -64,5 +69,6 @@ private:
     void buildFrame(oskit::ui::View& into);
     void buildResources();
     void buildPrivileges();
-    static LandscapeWheelViews buildWheel(const std::shared_ptr<oskit::ui::View>& tab, bool super);
+    static LandscapeWheelViews buildWheel(const std::shared_ptr<oskit::ui::View>& tab, bool super,
+                                          double screenHeight);
 };

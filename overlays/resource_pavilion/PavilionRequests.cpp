@@ -34,18 +34,25 @@ Value PavilionRequests::parameters(bool role, bool uid) {
     return parameters;
 }
 
-void PavilionRequests::send(const char* path, const Value& parameters, Data done, bool logFailure) {
+void PavilionRequests::send(const char* path, const Value& parameters, Data done, bool logFailure,
+                            Refused refused) {
     QYNetWorkManager::shareManager().post(
         path, parameters,
-        [done = std::move(done)](const ServerReply& reply) {
-            oskit::nsLogText(reply.value().description());
-            if (reply.isSuccess() && done) {
-                done(reply.data());
+        [path, done = std::move(done), refused = std::move(refused)](const ServerReply& reply) {
+            oskit::nsLog("pavilion reply %s %s", path, reply.codeText().c_str());
+            oskit::nsLogDebug("%s", reply.value().description().c_str());
+            if (reply.isSuccess()) {
+                if (done) {
+                    done(reply.data());
+                }
+            } else if (refused) {
+                const Value& msg = reply.msg();
+                refused(msg.isString() && !msg.string().empty() ? msg.string() : std::string(kNoReason));
             }
         },
-        [logFailure](const oskit::net::HttpError& error, const Value& reply) {
+        [path, logFailure](const oskit::net::HttpError& error, const Value& reply) {
             if (logFailure) {
-                oskit::nsLog("---%s", error.text().c_str());
+                oskit::nsLog("pavilion reply %s failed: %s", path, error.text().c_str());
             }
         });
 }
@@ -56,11 +63,12 @@ void PavilionRequests::list(const char* path, int acttype, Data done) {
     send(path, sent, std::move(done));
 }
 
-void PavilionRequests::draw(const char* path, std::int32_t activityId, Value playNum, Data done) {
+void PavilionRequests::draw(const char* path, std::int32_t activityId, Value playNum, Data done,
+                            Refused refused) {
     Value sent = parameters(true, false);
     sent.set("activity_id", std::to_string(activityId));
     sent.set("play_num", std::move(playNum));
-    send(path, sent, std::move(done));
+    send(path, sent, std::move(done), false, std::move(refused));
 }
 
 void PavilionRequests::getZygData(Data done) {
@@ -83,21 +91,25 @@ void PavilionRequests::getflzpData(Data done) {
     list(PavilionPath::kWelfareTurntableActInfo, kWelfareActType, std::move(done));
 }
 
-void PavilionRequests::welfareTurntablePlay(std::int32_t activityId, std::int32_t playNum, Data done) {
-    draw(PavilionPath::kWelfareTurntablePlay, activityId, std::to_string(playNum), std::move(done));
+void PavilionRequests::welfareTurntablePlay(std::int32_t activityId, std::int32_t playNum, Data done,
+                                            Refused refused) {
+    draw(PavilionPath::kWelfareTurntablePlay, activityId, std::to_string(playNum), std::move(done),
+         std::move(refused));
 }
 
 void PavilionRequests::getCjzpData(Data done) {
     list(PavilionPath::kSuperTurntableActInfo, kSuperActType, std::move(done));
 }
 
-void PavilionRequests::superTurntablePlay(std::int32_t activityId, std::int32_t playNum, Data done) {
-    draw(PavilionPath::kSuperTurntablePlay, activityId, std::to_string(playNum), std::move(done));
+void PavilionRequests::superTurntablePlay(std::int32_t activityId, std::int32_t playNum, Data done,
+                                          Refused refused) {
+    draw(PavilionPath::kSuperTurntablePlay, activityId, std::to_string(playNum), std::move(done),
+         std::move(refused));
 }
 
-void PavilionRequests::reveiveSuperCumulativeReward(std::int32_t activityId, Data done) {
+void PavilionRequests::reveiveSuperCumulativeReward(std::int32_t activityId, Data done, Refused refused) {
     // The chest sends its count as a number, the draws as text.
-    draw(PavilionPath::kReveiveSuperCumulativeReward, activityId, 1, std::move(done));
+    draw(PavilionPath::kReveiveSuperCumulativeReward, activityId, 1, std::move(done), std::move(refused));
 }
 
 void PavilionRequests::getzztqData(Data done) {

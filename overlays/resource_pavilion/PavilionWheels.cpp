@@ -47,6 +47,7 @@ void PavilionWheels::show(Wheel wheel, const oskit::Value& data) {
     s.prizes = list.isArray() ? list.array() : std::vector<oskit::Value>{};
     s.left = data["turntable_num"].intValue();
     s.activity = data["activity_id"].intValue();
+    s.loaded = true;
     if (s.views.drawsLeft) {
         s.views.drawsLeft->setText(std::to_string(s.left));
     }
@@ -55,7 +56,7 @@ void PavilionWheels::show(Wheel wheel, const oskit::Value& data) {
         s.views.winners->setText(winners);
     }
     if (wheel == Wheel::Super) {
-        oskit::nsLog("--%s--", winners.c_str());
+        oskit::nsLogDebug("--%s--", winners.c_str());
     }
     if (wheel == Wheel::Super && m_form == Form::Portrait) {
         const std::int32_t target = data["current_target_num"].intValue();
@@ -80,26 +81,37 @@ void PavilionWheels::show(Wheel wheel, const oskit::Value& data) {
 }
 
 void PavilionWheels::tapDraw(Wheel wheel, std::int32_t payNum) {
-    const std::int32_t left = state(wheel).left;
-    bool allowed = true;
-    std::function<void()> refused;
-    if (m_form == Form::Landscape) {
-        allowed = left >= payNum;
-        refused = [this] {
+    const State& s = state(wheel);
+    // Fewer draws left than asked for would spin for nothing: the server refuses the draw. The
+    // portrait super wheel leaves it to the server until its count has come.
+    const bool known = m_form == Form::Landscape || wheel == Wheel::Welfare || s.loaded;
+    const bool allowed = !known || s.left >= payNum;
+    const char* tooFew = m_form == Form::Landscape ? kTooFewLandscape : kTooFewPortrait;
+    m_spin.tap(wheel, payNum, allowed, [this, tooFew] {
+        if (m_form == Form::Landscape) {
             if (m_hooks.toast) {
-                m_hooks.toast(kTooFewLandscape, 1.0);
+                m_hooks.toast(tooFew, 1.0);
             }
-        };
-    } else if (wheel == Wheel::Welfare) {
-        // The portrait welfare wheel asks for one draw left whatever the count; the server decides.
-        allowed = left >= 1;
-        refused = [this] {
-            if (m_hooks.alert) {
-                m_hooks.alert(kTooFewPortrait);
-            }
-        };
+        } else {
+            tell(tooFew);
+        }
+    });
+}
+
+void PavilionWheels::tell(const std::string& message) {
+    if (m_form == Form::Portrait && m_hooks.alert) {
+        m_hooks.alert(message);
+    } else if (m_hooks.toast) {
+        m_hooks.toast(message, kReasonSeconds);
     }
-    m_spin.tap(wheel, payNum, allowed, refused);
+}
+
+std::function<void(const std::string&)> PavilionWheels::refusedWhileAlive() {
+    return [weak = std::weak_ptr<PavilionWheels*>(m_self)](const std::string& message) {
+        if (auto alive = weak.lock(); alive && *alive) {
+            (*alive)->tell(message);
+        }
+    };
 }
 
 // The spun wheel draws, whatever tab shows when the spin ends.
@@ -110,10 +122,13 @@ void PavilionWheels::draw(Wheel wheel, std::int32_t payNum) {
                                                whileAlive([](PavilionWheels& self, const oskit::Value& data) {
                                                    self.granted(data);
                                                    self.load(Wheel::Welfare);
-                                               }));
+                                               }),
+                                               refusedWhileAlive());
     } else {
         PavilionRequests::superTurntablePlay(
-            activity, payNum, whileAlive([](PavilionWheels& self, const oskit::Value& data) { self.granted(data); }));
+            activity, payNum,
+            whileAlive([](PavilionWheels& self, const oskit::Value& data) { self.granted(data); }),
+            refusedWhileAlive());
     }
 }
 
@@ -132,16 +147,17 @@ void PavilionWheels::tapChest() {
         }
         return;
     }
-    PavilionRequests::reveiveSuperCumulativeReward(s.activity,
-                                                   whileAlive([](PavilionWheels& self, const oskit::Value& data) {
-                                                       self.granted(data);
-                                                       self.load(Wheel::Super);
-                                                   }));
+    PavilionRequests::reveiveSuperCumulativeReward(
+        s.activity, whileAlive([](PavilionWheels& self, const oskit::Value& data) {
+            self.granted(data);
+            self.load(Wheel::Super);
+        }),
+        refusedWhileAlive());
 }
 
 void PavilionWheels::openOdds(Wheel wheel, oskit::ui::ViewController& from) {
     if (m_form == Form::Landscape && wheel == Wheel::Welfare) {
-        oskit::nsLog("点击了问号");
+        oskit::nsLogDebug("点击了问号");
     }
     PizViewController::open(from, state(wheel).prizes);
 }

@@ -17,7 +17,9 @@
 // The pavilion's two lucky-draw wheels as both forms run them: loading a wheel and showing its
 // prizes, draws left, winners and (portrait super wheel) chest; the draw buttons with the form's
 // check; the spin, and after it the draw of the wheel that was spun; the chest claim; the odds
-// pop-up. The screen supplies its views and what a win, an alert and a toast look like. Replies
+// pop-up. A draw asks for as many draws as the wheel has left before it spins (the portrait super
+// wheel once its count has come), and a draw or chest claim the server refuses shows the server's
+// reason. The screen supplies its views and what a win, an alert and a toast look like. Replies
 // and the spin's end reach this object only while it lives. Main thread only.
 class PavilionWheels {
 public:
@@ -27,6 +29,8 @@ public:
     static constexpr const char* kTooFewPortrait = "当前抽奖次数不足";
     static constexpr const char* kTooFewLandscape = "抽奖次数不足！";
     static constexpr const char* kChestNotFull = "宝箱能量未满";
+    // How long a landscape toast shows the server's reason.
+    static constexpr double kReasonSeconds = 2.0;
 
     // One wheel's views; the chest's are the portrait super wheel's only.
     struct Views {
@@ -77,11 +81,16 @@ private:
         std::vector<oskit::Value> prizes;
         std::int32_t left = 0;
         std::int32_t activity = 0;
+        bool loaded = false;  // a reply has given the draws left
     };
     State& state(Wheel wheel) { return wheel == Wheel::Welfare ? m_welfare : m_super; }
     const State& state(Wheel wheel) const { return wheel == Wheel::Welfare ? m_welfare : m_super; }
     void draw(Wheel wheel, std::int32_t payNum);
     void granted(const oskit::Value& data);
+    // Tells the player why nothing was granted: an alert in portrait, a toast in landscape.
+    void tell(const std::string& message);
+    // The server's refusal, told only while this object lives.
+    std::function<void(const std::string&)> refusedWhileAlive();
     // A request's completion that runs only while this object lives.
     std::function<void(const oskit::Value&)> whileAlive(std::function<void(PavilionWheels&, const oskit::Value&)> then);
 

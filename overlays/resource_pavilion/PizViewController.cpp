@@ -83,7 +83,7 @@ void PizViewController::viewDidLoad() {
     });
 
     const std::string text = listText(m_pizStart);
-    oskit::nsLog("---*---%s", text.c_str());
+    oskit::nsLogDebug("---*---%s", text.c_str());
     m_info->setText(text);
 
     view().addGestureRecognizer(std::make_shared<oskit::ui::TapGestureRecognizer>(

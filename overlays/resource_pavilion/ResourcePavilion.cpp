@@ -70,7 +70,7 @@ void ResourcePavilion::viewDidLoad() {
         m_views.fitToScreen(laidOut, screen.width, screen.height, view());
     }
     if (const auto marker = PavilionLayout::marker(screen.height)) {
-        oskit::nsLog("%s", marker->c_str());
+        oskit::nsLogDebug("%s", marker->c_str());
     }
 
     // Taps: the views belong to this controller's view, so the raw pointer never outlives it.
@@ -253,7 +253,8 @@ void ResourcePavilion::onZygInfo(const Value& data) {
     m_views.zyg_right_root_title->setText(GiftBundle::text(root["goodsname"]));
     oskit::ui::ImageLoader::shared().setImage(*m_views.zyg_right_root_image, GiftBundle::text(root["icon"]), nullptr);
     m_views.zyg_right_collection->reloadData();
-    m_deadline = data["end_time"].integerValue();
+    m_deadline = HCCountdown::deadlineFrom(HCCountdown::timeStampWithDate(oskit::WallClock::now()),
+                                           data["end_time"].integerValue());
     m_views.zyg_right_root_goods_num->setText(m_hasRoot ? integerText(root["goodsnum"]) : std::string());
     m_countdown = std::make_unique<HCCountdown>(m_loop);
     m_countdown->destoryTimer();
@@ -277,7 +278,7 @@ void ResourcePavilion::onZygInfo(const Value& data) {
 void ResourcePavilion::activeCountDownAction() {
     const std::int64_t s = HCCountdown::secondsShown(static_cast<double>(m_deadline), oskit::WallClock::now());
     const std::string text = HCCountdown::resourceText(s);
-    oskit::nsLog("%s", text.c_str());
+    oskit::nsLogDebug("%s", text.c_str());
     const std::int32_t b = m_zygDic["is_buy"].intValue();
     const std::int32_t r = m_zygDic["is_receive"].intValue();
     oskit::ui::Button& button = *m_views.zyg_btn_isbuy;

@@ -52,6 +52,14 @@ public:
     void zyglqOnclick();
     void receiveSourceGift();
     void activeCountDownAction();
+    // The seconds between two date texts, as the count-down takes its deadline.
+    static std::int64_t getDateDifferenceWithNowDateStr(const std::string& now, const std::string& deadline) {
+        return HCCountdown::secondsBetween(now, deadline);
+    }
+    // "耗时…" of the time between two date texts.
+    static std::string dateTimeDifferenceWithStartTime(const std::string& start, const std::string& end) {
+        return HCCountdown::elapsedText(start, end);
+    }
     // A privilege row's button; the privilege claim.
     void zztqItemImageClick(const ZztqModel& model) override;
     void ReceivePrivilegeGif(const oskit::Value& activityId);

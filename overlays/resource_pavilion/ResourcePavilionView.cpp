@@ -5,17 +5,18 @@
 #include "oskit/foundation/Log.h"
 #include "oskit/ui/GestureRecognizer.h"
 #include "oskit/ui/ImageLoader.h"
+#include "oskit/ui/LayoutConstraint.h"
 #include "oskit/ui/Toast.h"
 #include "oskit/ui/Window.h"
 #include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/GroupModel.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "overlays/gift_pack/UIColorAddition.h"
-#include "oskit/ui/LayoutConstraint.h"
-#include "overlays/gift_pack/GroupModel.h"
 #include "overlays/resource_pavilion/PavilionEntries.h"
 #include "overlays/resource_pavilion/PavilionPurchase.h"
 #include "overlays/resource_pavilion/PavilionRequests.h"
 #include "overlays/resource_pavilion/WhileAlive.h"
+#include "overlays/resource_pavilion/ZygLeftModel.h"
 #include "overlays/resource_pavilion/ZyglandesLeftCell.h"
 
 using Wheel = PavilionWheels::Wheel;
@@ -129,12 +130,12 @@ void ResourcePavilionView::getZygData() {
 
 void ResourcePavilionView::onZygList(const oskit::Value& data) {
     m_zygleft = PavilionEntries::dictionaries(data["list"]);
-    oskit::nsLog("%s", data.description().c_str());
+    oskit::nsLogDebug("%s", data.description().c_str());
     // An empty list leaves the detail as it was: there is no first activity to show.
     if (m_zygleft.empty()) {
         return;
     }
-    m_views.ZygBtnPay->setTitle(m_zygleft[0]["price"].description() + "元购买");
+    m_views.ZygBtnPay->setTitle(ZygLeftModel::shownPrice(m_zygleft[0]["price"]) + "元购买");
     // Until the first activity's detail comes, the button shows that activity's price: a tap
     // meanwhile must not order the activity shown before at another price.
     m_hasRoot = false;
@@ -221,7 +222,7 @@ void ResourcePavilionView::receiveSourceGift() {
 
 void ResourcePavilionView::zztqItemImageClick(const ZztqModel& model) {
     const std::optional<oskit::Value> root = model.mainGoods();
-    oskit::nsLogText("---99--" + (root ? root->description() : std::string("(null)")));
+    oskit::nsLogDebug("---99--%s", root ? root->description().c_str() : "no main goods");
     m_purchase->buyOrClaim(model, [this, activityId = model.activity_id] { ReceivePrivilegeGif(activityId); });
 }
 
@@ -285,10 +286,18 @@ oskit::ui::TableViewCellPtr ResourcePavilionView::cellForRow(oskit::ui::TableVie
             make.width().equalTo(pane.widthAnchor());
             make.height().equalTo(135);
         });
-        cell->btn_isbug().makeConstraints([&](oskit::ui::ConstraintMaker& make) {
+        oskit::ui::Button& button = cell->btn_isbug();
+        button.makeConstraints([&](oskit::ui::ConstraintMaker& make) {
             make.size().equalTo(oskit::ui::Size{120, 40});
             make.top().equalTo(root.topAnchor()).offset(47);
             make.right().equalTo(root.rightAnchor()).offset(-10);
+        });
+        // The count-down stands over the button, as in portrait: placed from the screen's width it
+        // would lie past the pane's right edge, out of sight.
+        cell->djs_label().makeConstraints([&](oskit::ui::ConstraintMaker& make) {
+            make.size().equalTo(oskit::ui::Size{100, 15});
+            make.centerX().equalTo(button.centerXAnchor());
+            make.bottom().equalTo(button.topAnchor()).offset(-5);
         });
     }
     return cell;

@@ -45,7 +45,7 @@ bool TurntableSpin::tap(Wheel wheel, std::int32_t payNum, bool allowed, const st
 void TurntableSpin::spin(Wheel wheel) {
     const std::shared_ptr<oskit::ui::View>& disc = wheel == Wheel::Welfare ? m_welfareDisc : m_superDisc;
     m_circleAngle = angleFor(oskit::RandomSource::next());
-    oskit::nsLog("turnAngle = %ld", static_cast<long>(m_circleAngle));
+    oskit::nsLogDebug("turnAngle = %ld", static_cast<long>(m_circleAngle));
     if (!disc) {
         return;
     }

@@ -1,7 +1,6 @@
 #include "overlays/resource_pavilion/ZygLeftCell.h"
 
 #include "oskit/foundation/Log.h"
-#include "oskit/foundation/NumberFormatter.h"
 #include "oskit/ui/ImageLoader.h"
 #include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/resource_pavilion/PavilionLook.h"
@@ -41,17 +40,13 @@ ZygLeftCell::ZygLeftCell(std::string reuseIdentifier)
 }
 
 std::string ZygLeftCell::priceText(const oskit::Value& price) {
-    // A text price is read as the number it writes; exact decimals either way. At most two
-    // decimals, and a whole digit always: a price under one yuan reads 0.5, not .5.
-    static const oskit::NumberFormatter formatter("#0.##");
-    const std::string text = price.isString() ? price.string() : price.description();
-    return formatter.stringFromDecimalText(text).value_or("0");
+    return ZygLeftModel::shownPrice(price);
 }
 
 void ZygLeftCell::setMdate(const ZygLeftModel& model) {
     m_model = model;
     const std::string title = GiftBundle::text(model.title);
-    oskit::nsLog("%s", title.c_str());
+    oskit::nsLogDebug("%s", title.c_str());
     oskit::ui::ImageLoader::shared().setImage(*m_iconImg, GiftBundle::text(model.logo), nullptr);
     m_titleLabel->setText(title);
     m_priceLabel->setText(priceText(model.price));

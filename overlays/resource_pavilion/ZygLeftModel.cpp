@@ -1,5 +1,6 @@
 #include "overlays/resource_pavilion/ZygLeftModel.h"
 
+#include "oskit/foundation/NumberFormatter.h"
 #include "overlays/resource_pavilion/PavilionEntries.h"
 
 using oskit::Value;
@@ -20,4 +21,11 @@ std::vector<ZygLeftModel> ZygLeftModel::listOf(const Value& data) {
         models.push_back(ZygLeftDict(entry));
     }
     return models;
+}
+
+std::string ZygLeftModel::shownPrice(const Value& price) {
+    // A whole digit always: a price under one yuan reads 0.5, not .5.
+    static const oskit::NumberFormatter formatter("#0.##");
+    const std::string text = price.isString() ? price.string() : price.description();
+    return formatter.stringFromDecimalText(text).value_or("0");
 }

@@ -33,7 +33,7 @@ ZygRigthCellCollectionViewCell::ZygRigthCellCollectionViewCell(std::string reuse
 void ZygRigthCellCollectionViewCell::setZygRightMode(const GroupModel& model) {
     m_model = model;
     const std::string name = GiftBundle::text(model.goodsname);
-    oskit::nsLog("%s", name.c_str());
+    oskit::nsLogDebug("%s", name.c_str());
     oskit::ui::ImageLoader::shared().setImage(*m_imgView, GiftBundle::text(model.icon), nullptr);
     m_titleLabel->setText(name);
     m_goodsNumLabel->setText(std::to_string(model.goodsnum.intValue()));

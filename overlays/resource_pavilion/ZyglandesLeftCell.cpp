@@ -5,6 +5,7 @@
 #include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/UIColorAddition.h"
 #include "overlays/resource_pavilion/PavilionLook.h"
+#include "overlays/resource_pavilion/ZygLeftModel.h"
 
 using oskit::ui::ConstraintMaker;
 
@@ -58,7 +59,8 @@ void ZyglandesLeftCell::setZyglbmodel(const GroupModel& model) {
     m_model = model;
     m_titleLabel->setText(GiftBundle::text(model.title));
     oskit::ui::ImageLoader::shared().setImage(*m_icon, GiftBundle::text(model.logo), nullptr);
-    m_goodPric->setText(GiftBundle::text(model.price) + "元");
+    // The portrait list's price form, so both forms show one price alike.
+    m_goodPric->setText(ZygLeftModel::shownPrice(model.price) + "元");
 }
 
 void ZyglandesLeftCell::setSelected(bool selected) {

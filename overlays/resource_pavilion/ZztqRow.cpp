@@ -93,9 +93,9 @@ void ZztqRow::setCreationLook() {
 
 void ZztqRow::setMZztqdate(const ZztqModel& model) {
     m_model = model;
-    oskit::nsLog("%s", GiftBundle::text(model.title).c_str());
+    oskit::nsLogDebug("%s", GiftBundle::text(model.title).c_str());
     setTime();
-    oskit::nsLog("%d", m_isTime);
+    oskit::nsLogDebug("%d", m_isTime);
     m_isBuy = model.isBuy();
     m_isReceive = model.isReceive();
     setCreationLook();
@@ -109,12 +109,13 @@ void ZztqRow::setMZztqdate(const ZztqModel& model) {
     std::string daily;
     for (const oskit::Value& goods : PavilionEntries::dictionaries(model.sublist)) {
         const std::string entry = goodsLine(goods) + "\n";
-        oskit::nsLog("%s", entry.c_str());
+        oskit::nsLogDebug("%s", goodsLine(goods).c_str());
         daily += entry;
     }
     m_sublistGoodsnameLabel->setText(daily);
 
-    m_deadline = model.endTime();
+    m_deadline =
+        HCCountdown::deadlineFrom(HCCountdown::timeStampWithDate(oskit::WallClock::now()), model.endTime());
     m_activeTimer =
         oskit::Timer::scheduled(m_loop, 1.0, true, [this](oskit::Timer&) { activeCountDownAction(); });
     // The first tick runs before the fill returns, so the row never shows a blank count-down.
@@ -123,7 +124,7 @@ void ZztqRow::setMZztqdate(const ZztqModel& model) {
 
 void ZztqRow::getDataroot(const oskit::Value&, const oskit::Value&, const oskit::Value&, const oskit::Value& title) {
     const std::string text = GiftBundle::text(title);
-    oskit::nsLog("%s", text.c_str());
+    oskit::nsLogDebug("%s", text.c_str());
     m_titleLabel->setText(text);
 }
 

@@ -12,6 +12,7 @@
 #include "oskit/ui/ImageView.h"
 #include "oskit/ui/Label.h"
 #include "oskit/ui/TableViewCell.h"
+#include "overlays/resource_pavilion/HCCountdown.h"
 #include "overlays/resource_pavilion/ZztqModel.h"
 
 // A sponsor-privilege row, as both pavilion forms show it: title, main prize, the goods given at
@@ -34,6 +35,10 @@ public:
     void fillFromEntry(const oskit::Value& entry);
     // One tick of the count-down.
     void activeCountDownAction();
+    // The seconds between two date texts, as the count-down takes its deadline.
+    static std::int64_t getDateDifferenceWithNowDateStr(const std::string& now, const std::string& deadline) {
+        return HCCountdown::secondsBetween(now, deadline);
+    }
     // Stops the count-down.
     void setTime();
     bool counting() const { return m_activeTimer != nullptr; }

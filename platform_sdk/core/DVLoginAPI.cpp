@@ -193,7 +193,7 @@ void DVLoginAPI::LonginOutSendToService() {
         DVPath::kLogout, request,
         [loggedOut = session->userName()](const Value&) {
             if (store()->userName() != loggedOut) {
-                oskit::nsLog("A logout answered after another login leaves that login's name");
+                oskit::nsLogDebug("A logout answered after another login leaves that login's name");
                 return;
             }
             store()->setUserName(Value(""));

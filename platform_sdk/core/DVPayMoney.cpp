@@ -91,6 +91,18 @@ std::string wholeRounded(std::int64_t micros) {
     return std::to_string((micros + kMicrosPerYuan / 2) / kMicrosPerYuan);
 }
 
+std::string yuanText(const std::string& amount) {
+    const std::optional<std::int64_t> value = micros(amount);
+    if (!value) {
+        return amount;
+    }
+    const std::int64_t unit = kMicrosPerYuan / 100;
+    const std::int64_t cents = (*value + unit / 2) / unit;
+    const std::string fen = std::to_string(cents % 100);
+    return std::to_string(cents / 100) + (fen.size() < 2 ? "." + std::string(2 - fen.size(), '0') : ".") +
+           fen;
+}
+
 std::string yuanRoundedUp(const std::string& amount) {
     return std::to_string(ceilDivide(micros(amount).value_or(0), kMicrosPerYuan));
 }

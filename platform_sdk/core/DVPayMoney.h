@@ -29,6 +29,9 @@ std::string coinsRoundedUp(const std::string& amount);
 std::string coinsRounded(const std::string& amount);
 // Whole units (yuan, or coins) of an amount in millionths, to the nearest (halves up), "%.f".
 std::string wholeRounded(std::int64_t micros);
+// Yuan with two fraction digits, as every amount in 元 is shown ("12.5" reads "12.50", "68" "68.00"),
+// a third fraction digit and beyond rounded half up; a text that is no amount is shown as it is.
+std::string yuanText(const std::string& amount);
 // Whole yuan rounded up, "%.f".
 std::string yuanRoundedUp(const std::string& amount);
 

@@ -3,7 +3,7 @@
 #include "oskit/app/UrlOpener.h"
 #include "oskit/foundation/AsciiCase.h"
 #include "oskit/foundation/Log.h"
-#include "platform_sdk/core/LogDescription.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "platform_sdk/core/ProviderAppPayment.h"
 #include "platform_sdk/core/ShareVale.h"
 
@@ -29,7 +29,7 @@ void DVPayPlug::Alipay() {
     const std::string order = m_alipayInfo.signStr.description();
     m_pendingOrder = order;
     ProviderAppPayment::defaultService().payOrder(order, callbackScheme(), [](const Value& result) {
-        oskit::nsLogText("回调 = " + LogDescription::descriptionWithLocale(result));
+        oskit::nsLogText("回调 = " + logSummary(result));
     });
 }
 

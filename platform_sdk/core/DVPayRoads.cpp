@@ -386,7 +386,9 @@ void DVPayVC::pollOnce() {
             notice.statusL().setText("支付成功");
             self->pause();
         },
-        [](const oskit::net::HttpError& error) { oskit::nsLog("error = %s", error.description.c_str()); });
+        [](const oskit::net::HttpError& error) {
+            oskit::nsLog("支付结果查询失败: %s", error.description.c_str());
+        });
     --m_pollsLeft;
 }
 

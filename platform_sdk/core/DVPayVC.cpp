@@ -17,7 +17,7 @@
 #include "platform_sdk/core/DVPayStyle.h"
 #include "platform_sdk/core/DVReply.h"
 #include "platform_sdk/core/DVRequest.h"
-#include "platform_sdk/core/LogDescription.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "platform_sdk/core/QZNHelperBtn.h"
 #include "platform_sdk/core/QZNMessage.h"
 #include "platform_sdk/core/QZNWindowManager.h"
@@ -74,7 +74,7 @@ double discountFactor(const Value& value) {
         return 1;
     }
     if (!(factor > 0 && factor <= 1)) {
-        oskit::nsLog("A discount factor that is no discount is read as none");
+        oskit::nsLogDebug("A discount factor that is no discount is read as none");
         return 1;
     }
     return factor;
@@ -106,7 +106,7 @@ DVPendingOrder* DVPayVC::orderNumbered(std::uint64_t serial) {
     }
     DVPendingOrder& order = pendingOrder();
     if (order.serial != serial) {
-        oskit::nsLog("A payment result of an order the payment centre no longer has open is dropped");
+        oskit::nsLogDebug("A payment result of an order the payment centre no longer has open is dropped");
         return nullptr;
     }
     return &order;
@@ -334,9 +334,10 @@ void DVPayVC::viewWillAppear(bool animated) {
 void DVPayVC::initUI() {
     DVPendingOrder& order = pendingOrder();
     m_productNameL->setText(order.productName);
-    m_amountL->setText("订单金额：" + order.money + "元");
+    m_amountL->setText("订单金额：" + DVPayMoney::yuanText(order.money) + "元");
     order.realMoney = DVPayMoney::timesFloorZero(order.money, m_discount);
-    showPrices(order.money + "元", order.realMoney + "元", m_discount);
+    showPrices(DVPayMoney::yuanText(order.money) + "元", DVPayMoney::yuanText(order.realMoney) + "元",
+               m_discount);
 }
 
 void DVPayVC::showPrices(const std::string& linePrice, const std::string& realPrice, double factor) {
@@ -366,7 +367,7 @@ void DVPayVC::loadData() {
     DVRequest::postEncoded(
         DVPath::kPayWays, request,
         [weak](const Value& reply) {
-            oskit::nsLogText("结果 = " + LogDescription::descriptionWithLocale(reply));
+            oskit::nsLogText("结果 = " + logSummary(reply));
             if (std::shared_ptr<DVPayVC> self = weak.lock()) {
                 ProgressHUD::hideFor(self->view());
                 self->m_loadingPayWays = false;
@@ -491,9 +492,11 @@ void DVPayVC::setPayViewWithPayStyle(std::int64_t style, bool isSupprotBillion) 
         showPrices(DVPayMoney::coinsRounded(order.money) + "平台币",
                    DVPayMoney::coinsRoundedUp(order.realMoney) + "平台币", m_finalDiscount);
     } else if (style == DVPayStyle::kVouchers || style == DVPayStyle::kStarCoins) {
-        showPrices(order.money + "元", DVPayMoney::yuanRoundedUp(order.realMoney) + "元", m_finalDiscount);
+        showPrices(DVPayMoney::yuanText(order.money) + "元",
+                   DVPayMoney::yuanText(DVPayMoney::yuanRoundedUp(order.realMoney)) + "元", m_finalDiscount);
     } else {
-        showPrices(order.money + "元", order.realMoney + "元", m_finalDiscount);
+        showPrices(DVPayMoney::yuanText(order.money) + "元", DVPayMoney::yuanText(order.realMoney) + "元",
+                   m_finalDiscount);
     }
 }
 
@@ -545,7 +548,8 @@ void DVPayVC::chooseCoupon(const DVCouponsModel& coupon) {
         showPrices(DVPayMoney::coinsRounded(order.money) + "平台币",
                    DVPayMoney::coinsRoundedUp(order.realMoney) + "平台币", m_finalDiscount);
     } else {
-        showPrices(order.money + "元", order.realMoney + "元", m_finalDiscount);
+        showPrices(DVPayMoney::yuanText(order.money) + "元", DVPayMoney::yuanText(order.realMoney) + "元",
+                   m_finalDiscount);
     }
 }
 

@@ -4,7 +4,8 @@
 
 bool DVPendingOrder::takeReply(const std::string& number) {
     if (number.empty() || number != requestInFlight) {
-        oskit::nsLog("A reply to an order request that is not in flight is no payment result and is dropped");
+        oskit::nsLogDebug(
+            "A reply to an order request that is not in flight is no payment result and is dropped");
         return false;
     }
     requestInFlight.clear();
@@ -14,7 +15,7 @@ bool DVPendingOrder::takeReply(const std::string& number) {
 
 bool DVPendingOrder::answer() {
     if (m_answered) {
-        oskit::nsLog("A further result of an order that had its result is dropped");
+        oskit::nsLogDebug("A further result of an order that had its result is dropped");
         return false;
     }
     m_answered = true;

@@ -32,8 +32,8 @@ bool DVSettings::isOrigin(const std::string& origin) {
         return false;
     }
     for (char c : rest) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                             c == '-' || c == ':' || c == '[' || c == ']';
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
         if (!allowed) {
             return false;
         }
@@ -70,12 +70,14 @@ DVSettings DVSettings::fromDictionary(const oskit::Value& dictionary) {
     text("ChatPageURL", settings.chatPageURL);
     text("ChannelConfigKey", settings.channelConfigKey);
     text("ChannelConfigName", settings.channelConfigName);
-    if (dictionary["EncodedRequestTimeout"].isNumber() && dictionary["EncodedRequestTimeout"].doubleValue() > 0) {
-        settings.encodedRequestTimeout = dictionary["EncodedRequestTimeout"].doubleValue();
-    }
-    if (dictionary["MaxRequestSeconds"].isNumber() && dictionary["MaxRequestSeconds"].doubleValue() > 0) {
-        settings.maxRequestSeconds = dictionary["MaxRequestSeconds"].doubleValue();
-    }
+    const auto seconds = [&](const char* key, double& field) {
+        if (dictionary[key].isNumber() && dictionary[key].doubleValue() > 0) {
+            field = dictionary[key].doubleValue();
+        }
+    };
+    seconds("EncodedRequestTimeout", settings.encodedRequestTimeout);
+    seconds("MaxRequestSeconds", settings.maxRequestSeconds);
+    seconds("WebPageTimeout", settings.webPageTimeout);
     return settings;
 }
 

@@ -20,7 +20,8 @@ struct DVSettings {
     // The key of the user centre's task page sign (12 printable ASCII characters).
     std::string taskPageKey = "rw7Tq2dVx9Lk";
     // The outside customer-service chat the Mine page opens (its host and keys are the deployment's).
-    std::string chatPageURL = "https://webchat.dolvex.com/webchatbot/h5chat.html?sysNum=dolvexsdk&sourceId=4&lang=zh_CN";
+    std::string chatPageURL =
+        "https://webchat.dolvex.com/webchatbot/h5chat.html?sysNum=dolvexsdk&sourceId=4&lang=zh_CN";
     // The text the channel configuration's DES key is made from.
     std::string channelConfigKey = "tebqorvil";
     // Base name of the channel configuration file ("<name>.cfg" in the main bundle).
@@ -29,13 +30,15 @@ struct DVSettings {
     double encodedRequestTimeout = 10;
     // Seconds after which any request to the platform server fails, however its data trickles in.
     double maxRequestSeconds = 30;
+    // Seconds a web page of the SDK may take to load before it shows its failure.
+    double webPageTimeout = 20;
     // Replies are small; a longer body (after any content decoding) fails the request.
     std::size_t maxReplyBytes = 4u << 20;
 
     // The defaults with the entries of `dictionary` over them: "PlatformOrigin", "AllowPlainHttp",
-    // "CAFile", "WebPageKey", "TaskPageKey", "ChatPageURL", "ChannelConfigKey", "ChannelConfigName", "EncodedRequestTimeout",
-    // "MaxRequestSeconds".
-    // An origin that is not http(s)://host is ignored (with a log line).
+    // "CAFile", "WebPageKey", "TaskPageKey", "ChatPageURL", "ChannelConfigKey", "ChannelConfigName",
+    // "EncodedRequestTimeout", "MaxRequestSeconds", "WebPageTimeout". An origin that is not http(s)://host is
+    // ignored (with a log line).
     static DVSettings fromDictionary(const oskit::Value& dictionary);
 
     // The process's settings: set by setCurrent, else read once from the main bundle's

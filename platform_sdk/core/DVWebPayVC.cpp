@@ -18,7 +18,7 @@ DVWebPayVC::~DVWebPayVC() {
     if (m_webView) {
         m_webView->setDelegate(nullptr);
     }
-    oskit::nsLog("web销毁了");
+    oskit::nsLogDebug("web销毁了");
 }
 
 void DVWebPayVC::viewDidLoad() {
@@ -68,7 +68,7 @@ ActivityIndicatorView& DVWebPayVC::avi() {
 
 WebRequest DVWebPayVC::request() const {
     if (!m_isGFWXH5) {
-        return WebRequest{m_url, {}, 0};
+        return DVWebFailView::request(m_url);
     }
     // The page's address is escaped as a whole (characters a URL may hold stay), and the payment
     // page wants to see the platform's host as the referrer.
@@ -84,10 +84,13 @@ bool DVWebPayVC::permitsPage(const std::string& url) {
 void DVWebPayVC::loadUrl() {
     if (!permitsPage(m_url)) {
         // The address comes from the server: a local file, a script or a data page is never
-        // opened in the app. The page stays blank and leaving it checks the payment as usual.
+        // opened in the app. The player is told so (loading again would not help), and leaving
+        // the page checks the payment as usual.
         oskit::nsLog("DVWebPayVC: the payment page %s is refused", m_url.substr(0, 64).c_str());
+        m_failView->showOver(webView(), nullptr);
         return;
     }
+    m_failView->hide();
     View& spinner = avi();
     if (spinner.superview() != &view()) {
         view().addSubview(m_avi);
@@ -114,13 +117,14 @@ bool DVWebPayVC::shouldStartLoad(WebView&, const std::string& url) {
 }
 
 void DVWebPayVC::didStartLoad(WebView&) {
-    oskit::nsLog("开始加载");
+    oskit::nsLogDebug("开始加载");
 }
 
 void DVWebPayVC::didFinishLoad(WebView&) {
     if (m_avi) {
         m_avi->stopAnimating();
     }
+    m_failView->hide();
 }
 
 void DVWebPayVC::didFailLoad(WebView&, const std::string& error) {
@@ -128,4 +132,5 @@ void DVWebPayVC::didFailLoad(WebView&, const std::string& error) {
         m_avi->stopAnimating();
     }
     oskit::nsLog("加载失败 %s", error.c_str());
+    m_failView->showOver(webView(), [this] { loadUrl(); });
 }

@@ -8,10 +8,12 @@
 #include "oskit/ui/ActivityIndicatorView.h"
 #include "oskit/web/WebView.h"
 #include "platform_sdk/core/DVBaseVC.h"
+#include "platform_sdk/core/DVWebFailView.h"
 
 // A payment web page inside the SDK. The page tells its owner when the player leaves it (the back
 // button, or coming back to the application from the payment app), and the owner checks the
-// payment's result.
+// payment's result. A page that fails to load (or is not in after its time-out) shows why, with a
+// button that loads it again.
 class DVWebPayVC : public DVBaseVC, public oskit::ui::WebViewDelegate {
 public:
     static constexpr double kWeChatTimeout = 60;
@@ -30,6 +32,7 @@ public:
     // Made on first use.
     oskit::ui::WebView& webView();
     oskit::ui::ActivityIndicatorView& avi();
+    DVWebFailView& failView() { return *m_failView; }
 
     // Starts loading the page (with the spinner).
     void loadUrl();
@@ -60,6 +63,7 @@ private:
     CallBack m_webViewCallBack;
     std::shared_ptr<oskit::ui::WebView> m_webView;
     std::shared_ptr<oskit::ui::ActivityIndicatorView> m_avi;
+    std::shared_ptr<DVWebFailView> m_failView = std::make_shared<DVWebFailView>();
     // The application whose became-active notification this page observes (none without one).
     oskit::Application* m_application = nullptr;
     std::uint64_t m_activeObserver = 0;

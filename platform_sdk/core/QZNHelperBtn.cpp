@@ -319,7 +319,7 @@ void QZNHelperBtn::doShowHelperVC() {
 }
 
 void QZNHelperBtn::startTimer() {
-    oskit::nsLog("开启定时器");
+    oskit::nsLogDebug("开启定时器");
     // One timer only: a second start replaces the first (two logins must not double the reports).
     oskit::RunLoop& loop = window() ? window()->runLoop() : oskit::RunLoop::main();
     m_timer.addTimer(loop, kReportInterval, [this] { reportOnlineTime(); });
@@ -340,7 +340,7 @@ void QZNHelperBtn::reportOnlineTime() {
             // The limit of an account that has logged out since (perhaps for another one) is not
             // the player's of now.
             if (button->m_session != session) {
-                oskit::nsLog("The online-time limit of an ended session is ignored");
+                oskit::nsLogDebug("The online-time limit of an ended session is ignored");
                 return;
             }
             // Cancelled but kept: a later logout still finds it and clears it.

@@ -55,7 +55,7 @@ void QZNNetTool::POST(const std::string& url, const oskit::Value& parameters, Su
 }
 
 void QZNNetTool::connectionDidReceiveResponse(const oskit::net::HttpResponse&) {
-    oskit::nsLog("*********************请求开始*********************");
+    oskit::nsLogDebug("*********************请求开始*********************");
 }
 
 void QZNNetTool::connectionDidFinishLoading(const std::string& data) {
@@ -66,7 +66,7 @@ void QZNNetTool::connectionDidFinishLoading(const std::string& data) {
 }
 
 void QZNNetTool::connectionDidFailWithError(const HttpError& error) {
-    oskit::nsLog("***********************请求失败**************");
+    oskit::nsLogDebug("***********************请求失败**************");
     oskit::nsLog("失败信息: %s", error.text().c_str());
     if (failureBlock) {
         failureBlock(error);

@@ -6,6 +6,7 @@
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/DVPayAPI.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "platform_sdk/core/UIViewExtension.h"
 #include "platform_sdk/core/URLEncode.h"
 #include "platform_sdk/front/DVUpdateView.h"
@@ -31,7 +32,7 @@ void DVSdkInitUtil::initDidFinishLaunchingWithOptions() {
                 showAlterView();
             }
         },
-        [](const oskit::Value& message) { oskit::nsLog("errorStr = %s", message.description().c_str()); });
+        [](const oskit::Value& message) { oskit::nsLog("errorStr = %s", logSummary(message).c_str()); });
 }
 
 void DVSdkInitUtil::showAlterView(bool overEverything) {

@@ -135,7 +135,7 @@ void DVGiftVC::loadData() {
                 return;
             }
             if (load != self->m_loads) {
-                oskit::nsLog("Gift cards asked for before the ones shown are dropped");
+                oskit::nsLogDebug("Gift cards asked for before the ones shown are dropped");
                 return;
             }
             // Anything but a list (an error object, say) keeps the old cards.

@@ -126,6 +126,12 @@ void DVRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, boo
         }
         if (reload) {
             self->tableView().reloadData();
+            // The footer reads the content's new size: laid out later, the old end would fire
+            // another load at the next scroll step.
+            self->tableView().layoutIfNeeded();
+        }
+        if (!isHeader) {
+            self->m_nextPageLoading = false;
         }
         if (isHeader && self->m_header) {
             self->m_header->endRefreshing();
@@ -212,9 +218,17 @@ void DVRefreshViewController::loadStatusPage(const std::string& path, Value para
 }
 
 void DVRefreshViewController::sendPage(const std::string& path, Value parameters, bool first, Taker take) {
+    // One pull, one page: a next page is not asked for again until the one on its way has landed.
+    if (!first && m_nextPageLoading) {
+        oskit::nsLogDebug("A next page is already on its way: this load waits for it");
+        return;
+    }
     const std::int32_t asked = first ? 1 : advancePage();
     if (first) {
         ++m_listRequest;
+        m_nextPageLoading = false;
+    } else {
+        m_nextPageLoading = true;
     }
     parameters.set("pagecode", Value(asked));
     std::weak_ptr<DVRefreshViewController> weak = weakAs<DVRefreshViewController>();
@@ -223,7 +237,7 @@ void DVRefreshViewController::sendPage(const std::string& path, Value parameters
     const auto current = [weak, list = m_listRequest]() -> std::shared_ptr<DVRefreshViewController> {
         std::shared_ptr<DVRefreshViewController> self = weak.lock();
         if (self && self->m_listRequest != list) {
-            oskit::nsLog("A page of a list asked for before the one shown is dropped");
+            oskit::nsLogDebug("A page of a list asked for before the one shown is dropped");
             return nullptr;
         }
         return self;

@@ -124,6 +124,8 @@ private:
     // Counts first-page requests: the replies of an earlier list (another filter, a pull-down
     // since) are not this list's.
     std::uint64_t m_listRequest = 0;
+    // A next page was asked for and its finish routine has not run yet.
+    bool m_nextPageLoading = false;
     bool m_showRefreshHeader = false;
     bool m_showRefreshFooter = false;
     std::shared_ptr<oskit::ui::View> m_defaultFooterView;

@@ -1,5 +1,6 @@
 #include "platform_sdk/usercenter/DVServerVC.h"
 
+#include "oskit/foundation/Log.h"
 #include "oskit/ui/InterfaceRegistry.h"
 #include "oskit/ui/Label.h"
 #include "oskit/ui/LayoutCallbackView.h"
@@ -94,6 +95,7 @@ void DVServerVC::setShowRefreshFooter(bool show) {
         }
     });
     m_footer->setNoMoreDataText(kNoMoreDataText);
+    m_footer->setAccessibilityIdentifier(DVRefreshViewController::kFooterIdentifier);
 }
 
 void DVServerVC::tableViewDidTriggerHeaderRefresh() {
@@ -101,11 +103,17 @@ void DVServerVC::tableViewDidTriggerHeaderRefresh() {
 }
 
 void DVServerVC::tableViewDidTriggerFooterRefresh() {
+    // One pull, one page: the page on its way lands first.
+    if (m_nextPageLoading) {
+        oskit::nsLogDebug("A next page of the server list is already on its way");
+        return;
+    }
     m_page += 1;
     loadPage(false);
 }
 
 void DVServerVC::loadPage(bool first) {
+    m_nextPageLoading = !first;
     Value parameters = Value::dictionary({});
     parameters.set("gid", ShareVale::sharedInstance()->gameID());
     parameters.set("pagecode", Value(first ? 1 : m_page));
@@ -162,6 +170,11 @@ void DVServerVC::tableViewDidFinishTriggerHeader(bool isHeader, bool reload) {
         }
         if (reload) {
             self->m_tableView->reloadData();
+            // The footer reads the content's new size, not the old end.
+            self->m_tableView->layoutIfNeeded();
+        }
+        if (!isHeader) {
+            self->m_nextPageLoading = false;
         }
         // No pull-down header here: only the footer's state follows.
         DVRefreshViewController::settleFooter(self->m_footer.get(), isHeader, self->m_showRefreshFooter,

@@ -60,6 +60,8 @@ private:
     std::int32_t m_totalPage = 0;
     bool m_showRefreshHeader = false;
     bool m_showRefreshFooter = false;
+    // A next page was asked for and its finish routine has not run yet.
+    bool m_nextPageLoading = false;
     std::shared_ptr<oskit::ui::TableView> m_tableView;
     std::shared_ptr<oskit::ui::View> m_headView;
     std::shared_ptr<oskit::ui::RefreshFooter> m_footer;

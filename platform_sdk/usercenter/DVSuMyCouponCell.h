@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "oskit/ui/ImageView.h"
 #include "oskit/ui/Label.h"
 #include "oskit/ui/TableViewCell.h"
 #include "platform_sdk/usercenter/DVSuCouponModel.h"
@@ -19,6 +20,10 @@ public:
     // The page's status filter: "1" (usable) shows the coloured ticket.
     void setStatus(const std::string& status);
     bool showsUsable() const { return m_usable; }
+    // The stretchable ticket pictures: image1 while usable, image0 otherwise.
+    const oskit::ui::ImagePtr& image0() const { return m_image0; }
+    const oskit::ui::ImagePtr& image1() const { return m_image1; }
+    const oskit::ui::ImageView& bgPic() const { return *m_bgPic; }
 
     oskit::ui::Label& moneyL() const { return *m_moneyL; }
     oskit::ui::Label& manL() const { return *m_manL; }
@@ -31,8 +36,9 @@ protected:
 
 private:
     bool m_usable = false;
-    std::shared_ptr<oskit::ui::View> m_bgPic;
-    std::shared_ptr<oskit::ui::View> m_stub;
+    oskit::ui::ImagePtr m_image0;
+    oskit::ui::ImagePtr m_image1;
+    std::shared_ptr<oskit::ui::ImageView> m_bgPic;
     std::shared_ptr<oskit::ui::Label> m_moneyL;
     std::shared_ptr<oskit::ui::Label> m_manL;
     std::shared_ptr<oskit::ui::Label> m_showL;

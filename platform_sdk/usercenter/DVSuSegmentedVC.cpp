@@ -42,8 +42,12 @@ void DVSuSegmentedVC::viewDidLoad() {
     view().setBackgroundColor(UIColorDVHex::colorWithHexString("#F9F9F9"));
     view().addSubview(topView().shared_from_this());
     for (auto& child : makeChildren()) {
-        m_children.push_back(child ? child : std::make_shared<ViewController>());
-        addChild(m_children.back());
+        // A child that could not be made (its scene is not registered, which the registry logs)
+        // leaves its place empty.
+        if (child) {
+            addChild(child);
+        }
+        m_children.push_back(std::move(child));
     }
     view().addSubview(scrollView().shared_from_this());
 }
@@ -119,10 +123,11 @@ void DVSuSegmentedVC::scrollViewDidEndScrollingAnimation(ScrollView& scroll) {
     if (index < 0 || index >= static_cast<long>(m_children.size())) {
         return;
     }
-    ViewController& page = *m_children[static_cast<std::size_t>(index)];
-    if (page.isViewLoaded()) {
+    const std::shared_ptr<ViewController>& child = m_children[static_cast<std::size_t>(index)];
+    if (!child || child->isViewLoaded()) {
         return;
     }
+    ViewController& page = *child;
     page.view().setFrame(Rect(offset, 0, size.width, size.height));
     scroll.addSubview(page.viewPtr());
 }

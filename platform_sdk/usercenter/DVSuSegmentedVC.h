@@ -23,7 +23,8 @@ public:
     static constexpr double kTabBarReserve = 49;
     static constexpr double kNotchedTabBarReserve = 83;
 
-    // The children, in title order (made with the tab; their views wait).
+    // The children, in title order (made with the tab; their views wait); null where a child could
+    // not be made.
     const std::vector<std::shared_ptr<oskit::ui::ViewController>>& children() const { return m_children; }
 
     // Made on first use.

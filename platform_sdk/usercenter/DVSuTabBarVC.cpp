@@ -15,8 +15,8 @@
 #include "platform_sdk/usercenter/DVSuBillVC.h"
 #include "platform_sdk/usercenter/DVSuCouponVC.h"
 #include "platform_sdk/usercenter/DVSuJieView.h"
-#include "platform_sdk/usercenter/DVSuPlaceholderVC.h"
 #include "platform_sdk/usercenter/DVSuPtbVC.h"
+#include "platform_sdk/usercenter/DVSuScenes.h"
 #include "platform_sdk/usercenter/DVSuStrategyVC.h"
 #include "platform_sdk/usercenter/DVSuSubNameVC.h"
 #include "platform_sdk/usercenter/DVSuUserVC.h"
@@ -37,10 +37,9 @@ std::string queryValue(const std::string& text) {
 }
 
 std::shared_ptr<ViewController> webPage(const char* name, const std::string& url) {
-    auto page = std::dynamic_pointer_cast<DVSuWebVC>(
-        InterfaceRegistry::shared().instantiateController(DVSuTabBarVC::kStoryboard, DVSuWebVC::kIdentifier));
+    auto page = DVSuScenes::instantiate<DVSuWebVC>(DVSuWebVC::kIdentifier);
     if (!page) {
-        return std::make_shared<DVSuPlaceholderVC>(name);
+        return nullptr;
     }
     page->setName(name);
     page->setUrl(url);
@@ -48,10 +47,9 @@ std::shared_ptr<ViewController> webPage(const char* name, const std::string& url
 }
 
 std::shared_ptr<ViewController> minePage(DVSuTabBarVC& bar) {
-    auto page = std::dynamic_pointer_cast<DVSuUserVC>(
-        InterfaceRegistry::shared().instantiateController(DVSuTabBarVC::kStoryboard, DVSuUserVC::kIdentifier));
+    auto page = DVSuScenes::instantiate<DVSuUserVC>(DVSuUserVC::kIdentifier);
     if (!page) {
-        return std::make_shared<DVSuPlaceholderVC>("我的");
+        return nullptr;
     }
     std::weak_ptr<DVSuTabBarVC> weak = std::static_pointer_cast<DVSuTabBarVC>(bar.shared_from_this());
     page->setLogoutBlock([weak] {
@@ -65,7 +63,7 @@ std::shared_ptr<ViewController> minePage(DVSuTabBarVC& bar) {
 }  // namespace
 
 const std::vector<DVSuTabBarVC::TabPage>& DVSuTabBarVC::tabPages() {
-    // One line per tab: a tab whose page comes later shows a placeholder until its maker is here.
+    // One line per tab.
     static const std::vector<TabPage> tabs = {
         {"我的", "dv_tabbar_one0", "dv_tabbar_one1", [](DVSuTabBarVC& bar) { return minePage(bar); }},
         {"福利", "dv_tabbar_two0", "dv_tabbar_two1", [](DVSuTabBarVC&) { return std::make_shared<DVSuWelfareVC>(); }},
@@ -94,20 +92,22 @@ void DVSuTabBarVC::registerInterfaces() {
     registry.registerView(DVLoginRzView::kNibName, [] { return std::make_shared<DVLoginRzView>(); });
     registry.registerView(DVLoginWebView::kNibName, [] { return std::make_shared<DVLoginWebView>(); });
     // The balance card's top-up.
-    DVSuUserVC::setTopUpMaker([](const oskit::Value& dataDic, std::function<void(const oskit::Value&)> refresh) {
-        auto page = std::dynamic_pointer_cast<DVSuPtbVC>(
-            InterfaceRegistry::shared().instantiateController(kStoryboard, DVSuPtbVC::kIdentifier));
-        if (page) {
-            page->setDataDic(dataDic);
-            page->setDoRefreshBlock([refresh](const std::string& balance) { refresh(oskit::Value(balance)); });
-        }
-        return std::shared_ptr<ViewController>(page);
-    });
-    QZNHelperBtn::setUserCentreMaker([](std::function<void()> logoutBlock) -> std::shared_ptr<ViewController> {
-        auto centre = std::make_shared<DVSuTabBarVC>();
-        centre->setLogoutBlock(std::move(logoutBlock));
-        return centre;
-    });
+    DVSuUserVC::setTopUpMaker(
+        [](const oskit::Value& dataDic, std::function<void(const oskit::Value&)> refresh) {
+            auto page = DVSuScenes::instantiate<DVSuPtbVC>(DVSuPtbVC::kIdentifier);
+            if (page) {
+                page->setDataDic(dataDic);
+                page->setDoRefreshBlock(
+                    [refresh](const std::string& balance) { refresh(oskit::Value(balance)); });
+            }
+            return std::shared_ptr<ViewController>(page);
+        });
+    QZNHelperBtn::setUserCentreMaker(
+        [](std::function<void()> logoutBlock) -> std::shared_ptr<ViewController> {
+            auto centre = std::make_shared<DVSuTabBarVC>();
+            centre->setLogoutBlock(std::move(logoutBlock));
+            return centre;
+        });
 }
 
 std::string DVSuTabBarVC::taskSign(const std::string& userName, const std::string& time) {
@@ -154,6 +154,10 @@ void DVSuTabBarVC::addChildVcs() {
     std::vector<std::shared_ptr<ViewController>> navigations;
     for (const TabPage& tab : tabPages()) {
         std::shared_ptr<ViewController> page = tab.make(*this);
+        // A page that is not registered is logged by the registry; its tab is left out.
+        if (!page) {
+            continue;
+        }
         page->tabBarItem().title = tab.title;
         page->tabBarItem().image = UIImageDVColor::sdkImageNamed(tab.image);
         page->tabBarItem().selectedImage = UIImageDVColor::sdkImageNamed(tab.selectedImage);

@@ -18,7 +18,8 @@ public:
     static constexpr const char* kBrandColor = "#4988FD";
     enum Tab { Mine = 0, Welfare, Tasks, Strategy, Service };
 
-    // One tab: its title, its SDK pictures and the maker of its page.
+    // One tab: its title, its SDK pictures and the maker of its page (null when the page's scene is
+    // not registered).
     struct TabPage {
         const char* title;
         const char* image;

@@ -5,7 +5,6 @@
 #include "oskit/foundation/Log.h"
 #include "oskit/ui/AlertController.h"
 #include "oskit/ui/GestureRecognizer.h"
-#include "oskit/ui/InterfaceRegistry.h"
 #include "oskit/ui/NavigationController.h"
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/DVEndpoints.h"
@@ -24,6 +23,7 @@
 #include "platform_sdk/usercenter/DVSuBillVC.h"
 #include "platform_sdk/usercenter/DVSuJieView.h"
 #include "platform_sdk/usercenter/DVSuOrderVC.h"
+#include "platform_sdk/usercenter/DVSuScenes.h"
 #include "platform_sdk/usercenter/DVSuSubNameVC.h"
 #include "platform_sdk/usercenter/DVSuTabBarVC.h"
 #include "platform_sdk/usercenter/DVUserCentreExit.h"
@@ -283,10 +283,14 @@ void DVSuUserVC::goBack() {
 }
 
 void DVSuUserVC::pushScene(const std::string& identifier, const std::function<void(ViewController&)>& setUp) {
-    std::shared_ptr<ViewController> page = InterfaceRegistry::shared().instantiateController(kStoryboard, identifier);
     NavigationController* navigation = navigationController();
-    if (!page || !navigation) {
-        oskit::nsLog("%s 暂未开放", identifier.c_str());
+    if (!navigation) {
+        oskit::nsLog("The Mine page has no navigation controller to push %s on", identifier.c_str());
+        return;
+    }
+    // A scene that is not registered is logged by the registry; nothing opens.
+    std::shared_ptr<ViewController> page = DVSuScenes::instantiate(identifier);
+    if (!page) {
         return;
     }
     if (setUp) {
@@ -341,7 +345,8 @@ void DVSuUserVC::goToSubNameVC() {
 void DVSuUserVC::goToTopUp() {
     NavigationController* navigation = navigationController();
     if (!g_topUpMaker || !navigation) {
-        oskit::nsLog("DVSuPtbVC 暂未开放");
+        oskit::nsLog("The top-up page cannot open: %s",
+                     g_topUpMaker ? "no navigation controller" : "not registered");
         return;
     }
     const oskit::Value data =

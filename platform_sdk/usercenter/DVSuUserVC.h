@@ -90,7 +90,8 @@ private:
     void layoutOnce();
     void showOnCover(oskit::ui::View& popUp);
     void toast(const std::optional<std::string>& text);
-    // Pushes a scene of the user centre's storyboard (a page that is not built logs and stays).
+    // Pushes a scene of the user centre's storyboard (one that is not registered is logged by the
+    // registry, and nothing opens).
     void pushScene(const std::string& identifier, const std::function<void(oskit::ui::ViewController&)>& setUp);
     std::string uinfoText(const char* key) const;
     std::weak_ptr<DVSuUserVC> weakSelf();

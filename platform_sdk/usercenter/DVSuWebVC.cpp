@@ -73,11 +73,16 @@ void DVSuWebVC::initUI() {
     navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(m_backBtn));
     setTitle(m_name);
     view().addSubview(webView().shared_from_this());
-    m_webView->loadURL(m_url);
+    loadPage();
     if (m_isShowMore) {
         moreBtn();
         navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(m_moreBtn));
     }
+}
+
+void DVSuWebVC::loadPage() {
+    m_failView->hide();
+    webView().loadRequest(DVWebFailView::request(m_url));
 }
 
 void DVSuWebVC::viewWillAppear(bool animated) {
@@ -116,11 +121,14 @@ bool DVSuWebVC::shouldStartLoad(WebView&, const std::string& url) {
 }
 
 void DVSuWebVC::didStartLoad(WebView&) {
-    oskit::nsLog("开始加载");
+    oskit::nsLogDebug("开始加载");
 }
 
-void DVSuWebVC::didFinishLoad(WebView&) {}
+void DVSuWebVC::didFinishLoad(WebView&) {
+    m_failView->hide();
+}
 
 void DVSuWebVC::didFailLoad(WebView&, const std::string& error) {
     oskit::nsLog("加载失败 %s", error.c_str());
+    m_failView->showOver(*m_webView, [this] { loadPage(); });
 }

@@ -7,12 +7,14 @@
 #include "oskit/ui/ViewController.h"
 #include "oskit/web/WebView.h"
 #include "platform_sdk/core/DVSuWebPage.h"
+#include "platform_sdk/core/DVWebFailView.h"
 
 // The SDK's web page in a navigation stack: a titled page with a back button that walks the page's
 // history first, and on request a button that opens the page in the browser. As the root of a
 // user-centre tab its back button closes the user centre (and shows the floating button again);
 // pushed by another screen it pops. Links asking for the box app's page ("dolvex://rw") are not
-// loaded: the box page address of the login reply opens instead.
+// loaded: the box page address of the login reply opens instead. A page that fails to load (or is
+// not in after the load time-out) shows why, with a button that loads it again.
 class DVSuWebVC : public oskit::ui::ViewController, public DVSuWebPage, public oskit::ui::WebViewDelegate {
 public:
     static constexpr const char* kStoryboard = "DVSuTabBarVC";
@@ -40,6 +42,9 @@ public:
     oskit::ui::WebView& webView();
     oskit::ui::Button& backBtn();
     oskit::ui::Button& moreBtn();
+    DVWebFailView& failView() { return *m_failView; }
+    // Loads the address the page was opened with.
+    void loadPage();
 
     // Back one page in the web history; else pop (pushed) or close the user centre (tab root).
     void goBack();
@@ -67,4 +72,5 @@ private:
     std::shared_ptr<oskit::ui::WebView> m_webView;
     std::shared_ptr<oskit::ui::Button> m_backBtn;
     std::shared_ptr<oskit::ui::Button> m_moreBtn;
+    std::shared_ptr<DVWebFailView> m_failView = std::make_shared<DVWebFailView>();
 };

@@ -1,23 +1,13 @@
 #include "platform_sdk/usercenter/DVSuWelfareVC.h"
 
-#include "oskit/ui/InterfaceRegistry.h"
 #include "platform_sdk/usercenter/DVActivityVC.h"
 #include "platform_sdk/usercenter/DVGiftVC.h"
 #include "platform_sdk/usercenter/DVServerVC.h"
 #include "platform_sdk/usercenter/DVSuPtbVC.h"
+#include "platform_sdk/usercenter/DVSuScenes.h"
 #include "platform_sdk/usercenter/DVWelfareVC.h"
 
 using namespace oskit::ui;
-
-namespace {
-
-// A child of the storyboard; a page not built into this SDK yet is an empty one.
-std::shared_ptr<ViewController> child(const char* identifier) {
-    std::shared_ptr<ViewController> made = InterfaceRegistry::shared().instantiateController("DVSuTabBarVC", identifier);
-    return made ? made : std::make_shared<ViewController>();
-}
-
-}  // namespace
 
 void DVSuWelfareVC::registerInterfaces() {
     DVWelfareVC::registerInterfaces();
@@ -32,8 +22,9 @@ DVSuWelfareVC::DVSuWelfareVC() : DVSuSegmentedVC("福利", {kTitles.begin(), kTi
 std::vector<std::shared_ptr<ViewController>> DVSuWelfareVC::makeChildren() {
     // The activity list is made in code, the others come from the storyboard.
     std::vector<std::shared_ptr<ViewController>> children;
-    for (const char* identifier : {DVWelfareVC::kIdentifier, "DVActivityVC", "DVGiftVC", DVServerVC::kIdentifier}) {
-        children.push_back(child(identifier));
+    for (const char* identifier :
+         {DVWelfareVC::kIdentifier, "DVActivityVC", "DVGiftVC", DVServerVC::kIdentifier}) {
+        children.push_back(DVSuScenes::instantiate(identifier));
     }
     return children;
 }

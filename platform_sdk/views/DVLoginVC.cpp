@@ -5,6 +5,7 @@
 #include "oskit/foundation/Log.h"
 #include "oskit/ui/InterfaceRegistry.h"
 #include "oskit/ui/Keyboard.h"
+#include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/ProgressHUD.h"
 #include "oskit/ui/Screen.h"
 #include "platform_sdk/core/DVEndpoints.h"
@@ -61,11 +62,12 @@ std::shared_ptr<DVLoginVC> DVLoginVC::loadAlterLoginVCResultSuccess(Success succ
     navigation->view().setBackgroundColor(Color::clear());
     window->setHidden(false);
     std::weak_ptr<DVLoginVC> weak = screen;
-    window->keyboard().addObserver(KeyboardNotification::WillChangeFrame, [weak](const KeyboardFrameChange& change) {
-        if (auto login = weak.lock()) {
-            login->keyboardWillChangeFrame(change.end, change.duration);
-        }
-    });
+    window->keyboard().addObserver(KeyboardNotification::WillChangeFrame,
+                                   [weak](const KeyboardFrameChange& change) {
+                                       if (auto login = weak.lock()) {
+                                           login->keyboardWillChangeFrame(change.end, change.duration);
+                                       }
+                                   });
     View::animate(0.5, [window] { window->setBackgroundColor(Color(0, 0, 0, 0.5)); });
     return screen;
 }
@@ -86,6 +88,11 @@ void DVLoginVC::loadView() {
     DVBaseVC::loadView();
     view().setFrame(Screen::main().bounds());
     view().setBackgroundColor(Color::clear());
+    // The card is placed at every new size of the view (a resized window, the navigation bar
+    // coming and going while the agreement pages are pushed).
+    if (auto* root = dynamic_cast<LayoutCallbackView*>(&view())) {
+        root->onLayout = [this] { layoutCard(); };
+    }
 }
 
 void DVLoginVC::viewDidLoad() {
@@ -99,12 +106,12 @@ void DVLoginVC::viewDidLoad() {
     m_loginView->setClipsToBounds(true);
     makePages();
     std::weak_ptr<DVLoginVC> weak = weakSelf();
-    m_quickLogin = oskit::NotificationCenter::defaultCenter().observe(
-        kQuickLoginNotification, nullptr, [weak](const oskit::Notification&) {
-            if (auto screen = weak.lock()) {
-                screen->quickLogin();
-            }
-        });
+    m_quickLogin = oskit::NotificationCenter::defaultCenter().observe(kQuickLoginNotification, nullptr,
+                                                                      [weak](const oskit::Notification&) {
+                                                                          if (auto screen = weak.lock()) {
+                                                                              screen->quickLogin();
+                                                                          }
+                                                                      });
     std::shared_ptr<ShareVale> session = ShareVale::sharedInstance();
     if (session->loginStyle() == 1 && !session->isNotAutoLogin()) {
         pwdLoginWithName(DVTextOf(session->userName()), DVTextOf(session->passWord()));
@@ -114,6 +121,8 @@ void DVLoginVC::viewDidLoad() {
 void DVLoginVC::viewWillAppear(bool animated) {
     DVBaseVC::viewWillAppear(animated);
     hiddenNavBar(true);
+    // Back from a pushed page the view may keep its size while the window changed meanwhile.
+    view().setNeedsLayout();
 }
 
 void DVLoginVC::viewWillDisappear(bool animated) {
@@ -138,8 +147,8 @@ void DVLoginVC::viewDidAppear(bool animated) {
 void DVLoginVC::buildCard() {
     const Rect bounds = view().bounds();
     const double height = kTabHeight + DVAccountPage::kHeight;
-    m_loginView = std::make_shared<View>(Rect((bounds.size.width - kCardWidth) / 2,
-                                              (bounds.size.height - height) / 2, kCardWidth, height));
+    m_loginView = std::make_shared<View>(
+        Rect((bounds.size.width - kCardWidth) / 2, (bounds.size.height - height) / 2, kCardWidth, height));
     m_loginView->setBackgroundColor(Color::white());
     view().addSubview(m_loginView);
 
@@ -181,7 +190,8 @@ void DVLoginVC::makePages() {
     InterfaceRegistry& registry = InterfaceRegistry::shared();
     m_phoneView = std::dynamic_pointer_cast<DVPhoneLoginView>(registry.loadView(DVPhoneLoginView::kNibName));
     m_pwdView = std::dynamic_pointer_cast<DVPwdLoginView>(registry.loadView(DVPwdLoginView::kNibName));
-    m_randomView = std::dynamic_pointer_cast<DVRandomLoginView>(registry.loadView(DVRandomLoginView::kNibName));
+    m_randomView =
+        std::dynamic_pointer_cast<DVRandomLoginView>(registry.loadView(DVRandomLoginView::kNibName));
     m_phoneView->setFrame(Rect(0, 0, DVAccountPage::kWidth, DVAccountPage::kHeight));
     m_pwdView->setFrame(Rect(DVAccountPage::kWidth, 0, DVAccountPage::kWidth, DVAccountPage::kHeight));
     m_randomView->setFrame(Rect(2 * DVAccountPage::kWidth, 0, DVAccountPage::kWidth, DVAccountPage::kHeight));
@@ -208,9 +218,9 @@ void DVLoginVC::makePages() {
             screen->doRegisterWithName(name, pwd);
         }
     });
-    for (DVAccountPage* page : {static_cast<DVAccountPage*>(m_phoneView.get()),
-                                static_cast<DVAccountPage*>(m_pwdView.get()),
-                                static_cast<DVAccountPage*>(m_randomView.get())}) {
+    for (DVAccountPage* page :
+         {static_cast<DVAccountPage*>(m_phoneView.get()), static_cast<DVAccountPage*>(m_pwdView.get()),
+          static_cast<DVAccountPage*>(m_randomView.get())}) {
         page->setProtocolBlock(protocol);
     }
     m_scrollView->addSubview(m_phoneView);
@@ -219,20 +229,15 @@ void DVLoginVC::makePages() {
 }
 
 void DVLoginVC::keyboardWillChangeFrame(const Rect& keyboard, double duration) {
-    if (!m_loginView) {
+    const double screenHeight = m_keyWindow ? m_keyWindow->bounds().size.height : keyboard.maxY();
+    m_keyboardTop =
+        keyboard.origin.y < screenHeight ? std::optional<double>(keyboard.origin.y) : std::nullopt;
+    // While a pushed page covers the window the card waits: it is placed when it shows again.
+    if (!m_loginView || !isViewLoaded() || !view().window()) {
         return;
     }
-    // The centre, not the frame: the card's transform belongs to its spring animations.
-    const Rect bounds = view().bounds();
-    const double height = m_loginView->bounds().size.height;
-    const double centred = bounds.size.height / 2;
-    const double keyboardTop = keyboard.origin.y;
-    double y = centred;
-    if (keyboardTop < bounds.size.height && centred + height / 2 + kKeyboardGap > keyboardTop) {
-        y = std::max(kTopMargin + height / 2, keyboardTop - kKeyboardGap - height / 2);
-    }
-    const Point centre(m_loginView->center().x, y);
-    if (centre.y == m_loginView->center().y) {
+    const Point centre = cardCentre();
+    if (centre == m_loginView->center()) {
         return;
     }
     std::weak_ptr<View> weakCard = m_loginView;
@@ -241,6 +246,35 @@ void DVLoginVC::keyboardWillChangeFrame(const Rect& keyboard, double duration) {
             view->setCenter(centre);
         }
     });
+}
+
+Point DVLoginVC::cardCentre() const {
+    // The height is worked out on the window, whatever part of it the view covers now (the
+    // navigation bar of a pushed page moves the view down for a while): the card stays put on
+    // screen. Across, it keeps to the middle of the view, which slides as pages are pushed.
+    View& root = const_cast<DVLoginVC*>(this)->view();
+    const Window* window = root.window();
+    const Rect area = window ? window->bounds() : root.bounds();
+    const double height = m_loginView->bounds().size.height;
+    double y = area.size.height / 2;
+    if (window && m_keyboardTop && y + height / 2 + kKeyboardGap > *m_keyboardTop) {
+        y = std::max(kTopMargin + height / 2, *m_keyboardTop - kKeyboardGap - height / 2);
+    }
+    if (window) {
+        y = root.convertPointFrom(Point(0, y), nullptr).y;
+    }
+    return Point(root.bounds().size.width / 2, y);
+}
+
+void DVLoginVC::layoutCard() {
+    if (!m_loginView) {
+        return;
+    }
+    // The centre, not the frame: the card's transform belongs to its spring animations.
+    m_loginView->setCenter(cardCentre());
+    if (m_noticeVC && m_noticeVC->isViewLoaded()) {
+        m_noticeVC->view().setFrame(view().bounds());
+    }
 }
 
 void DVLoginVC::doTypeBtnClick(Control& control) {
@@ -255,8 +289,8 @@ void DVLoginVC::doTypeBtnClick(Control& control) {
     }
     m_nowBtn = button;
     const double width = m_scrollView->bounds().size.width;
-    m_scrollView->setContentOffset(Point(width * (button->tag() - kFirstPageTag), m_scrollView->contentOffset().y),
-                                   false);
+    m_scrollView->setContentOffset(
+        Point(width * (button->tag() - kFirstPageTag), m_scrollView->contentOffset().y), false);
 }
 
 void DVLoginVC::scrollViewDidEndDecelerating(ScrollView& scrollView) {
@@ -327,8 +361,8 @@ std::string DVLoginVC::refusalCode(const oskit::Value& code) {
 void DVLoginVC::loginFailed(const oskit::Value& message, const oskit::Value& code) {
     hideProgress();
     const std::string reported = refusalCode(code);
-    oskit::nsLog("The platform refused the login: %s (code %s, reported as %s)", DVFailureText(message).c_str(),
-                 DVTextOf(code).c_str(), reported.c_str());
+    oskit::nsLog("The platform refused the login: %s (code %s, reported as %s)",
+                 DVFailureText(message).c_str(), DVTextOf(code).c_str(), reported.c_str());
     DVFailureToast(*m_loginView, message);
     // Without a usable reply the message is the one of a failed request, as the toast shows it.
     loginFailedMessage(DVTextOf(code).empty() ? DVFailureText(message) : DVTextOf(message), reported);

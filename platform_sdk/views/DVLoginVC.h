@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "oskit/foundation/NotificationCenter.h"
@@ -75,8 +76,8 @@ public:
     void ShowOrHideNotice();
     void goToSuNameVC();
     void callBackLoginWithModel(const DVChosenAccount& model);
-    void loginSuccessLogintime(const std::string& loginTime, const std::string& userName, const std::string& sign,
-                               const LoginResult& loginData);
+    void loginSuccessLogintime(const std::string& loginTime, const std::string& userName,
+                               const std::string& sign, const LoginResult& loginData);
     void goBackToPreviousWindow();
 
     // --- what tests look at
@@ -129,6 +130,10 @@ private:
     void showNotice(const std::string& content);
     // Keeps the card's lower edge above the keyboard while it shows, and centred again after.
     void keyboardWillChangeFrame(const oskit::ui::Rect& keyboard, double duration);
+    // Where the card's centre belongs in the view: the window's centre, raised over the keyboard.
+    oskit::ui::Point cardCentre() const;
+    // Places the card (and the notice over it) for the view's size.
+    void layoutCard();
 
     Success m_successBlock;
     Failed m_failedBlock;
@@ -152,4 +157,6 @@ private:
     std::string m_name;
     std::string m_pwd;
     oskit::NotificationCenter::Observation m_quickLogin;
+    // The keyboard's top edge in window points while it shows.
+    std::optional<double> m_keyboardTop;
 };

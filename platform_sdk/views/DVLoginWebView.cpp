@@ -20,7 +20,8 @@ DVLoginWebView::DVLoginWebView()
       m_titleL(DVViewStyle::titleLabel("")),
       m_backBtn(std::make_shared<Button>()),
       m_moreBtn(std::make_shared<Button>()),
-      m_webView(std::make_shared<WebView>()) {
+      m_webView(std::make_shared<WebView>()),
+      m_failView(std::make_shared<DVWebFailView>()) {
     setBackgroundColor(Color::white());
     m_bar->setBackgroundColor(Color::white());
     m_titleL->setFont(Font::boldSystem(16));
@@ -52,7 +53,8 @@ void DVLoginWebView::setName(std::string name) {
 
 void DVLoginWebView::setUrl(std::string url) {
     m_url = std::move(url);
-    m_webView->loadURL(m_url);
+    m_failView->hide();
+    m_webView->loadRequest(DVWebFailView::request(m_url));
 }
 
 void DVLoginWebView::setIsShowMore(bool show) {
@@ -75,11 +77,16 @@ bool DVLoginWebView::shouldStartLoad(WebView&, const std::string&) {
 }
 
 void DVLoginWebView::didStartLoad(WebView&) {
-    oskit::nsLogText("开始加载");
+    oskit::nsLogDebug("开始加载");
+}
+
+void DVLoginWebView::didFinishLoad(WebView&) {
+    m_failView->hide();
 }
 
 void DVLoginWebView::didFailLoad(WebView&, const std::string& error) {
     oskit::nsLog("加载失败 %s", error.c_str());
+    m_failView->showOver(*m_webView, [this] { setUrl(m_url); });
 }
 
 void DVLoginWebView::layoutSubviews() {

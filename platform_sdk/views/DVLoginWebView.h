@@ -6,11 +6,12 @@
 #include "oskit/ui/Button.h"
 #include "oskit/ui/Label.h"
 #include "oskit/web/WebView.h"
+#include "platform_sdk/core/DVWebFailView.h"
 
 // A web page inside the login card (or over another form): a title bar with a back button, the
 // page, and an optional button that opens the page in the browser. The owner sets the name, the
 // address and the button's visibility, then adds the view; back removes it. A page that fails to
-// load tells the player nothing, only the log.
+// load (or is not in after the load time-out) shows why, with a button that loads it again.
 class DVLoginWebView : public oskit::ui::View, public oskit::ui::WebViewDelegate {
 public:
     static constexpr const char* kNibName = "DVLoginWebView";
@@ -35,9 +36,11 @@ public:
     oskit::ui::Label& titleL() const { return *m_titleL; }
     oskit::ui::Button& moreBtn() const { return *m_moreBtn; }
     oskit::ui::Button& backBtn() const { return *m_backBtn; }
+    DVWebFailView& failView() const { return *m_failView; }
 
     bool shouldStartLoad(oskit::ui::WebView&, const std::string& url) override;
     void didStartLoad(oskit::ui::WebView&) override;
+    void didFinishLoad(oskit::ui::WebView&) override;
     void didFailLoad(oskit::ui::WebView&, const std::string& error) override;
 
 protected:
@@ -52,4 +55,5 @@ private:
     std::shared_ptr<oskit::ui::Button> m_backBtn;
     std::shared_ptr<oskit::ui::Button> m_moreBtn;
     std::shared_ptr<oskit::ui::WebView> m_webView;
+    std::shared_ptr<DVWebFailView> m_failView;
 };

@@ -48,7 +48,7 @@ std::shared_ptr<oskit::ui::ViewController> doResourcePavilion() {
 
 std::shared_ptr<oskit::ui::ViewController> doDiscountGiftBag() {
     const bool landscape = isLandse();
-    oskit::nsLog("%s", landscape ? "横屏" : "竖屏");
+    oskit::nsLogDebug("%s", landscape ? "横屏" : "竖屏");
     oskit::ui::ViewController* presenter = rootController();
     while (presenter && presenter->presentedViewController()) {
         presenter = presenter->presentedViewController();

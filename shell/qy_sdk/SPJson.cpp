@@ -27,7 +27,7 @@ void SPJson::endoreString(std::string_view text) {
         start = end + 1;
     }
     for (const auto& [key, value] : dataMap) {
-        oskit::nsLog("key =%s val = %s", key.c_str(), value.c_str());
+        oskit::nsLogDebug("key =%s val = %s", key.c_str(), value.c_str());
     }
 }
 

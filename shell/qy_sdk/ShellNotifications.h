@@ -52,6 +52,8 @@ struct OrderCallBackInfo {
     static constexpr const char* kRequestFailed = "下单失败，请检查网络后重试";
     static constexpr const char* kBadReply = "订单信息有误，未扣款";
     static constexpr const char* kNotStarted = "无法发起支付";
+    // What the app tells the player of an overlay's payment that went through once the overlay closed.
+    static constexpr const char* kOverlayPaid = "支付成功";
 
     // An order that ended before any payment: "code" 1, "msg" and "cp_orderid" (left out when
     // absent).

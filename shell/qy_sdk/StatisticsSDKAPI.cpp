@@ -5,6 +5,7 @@
 
 #include "channel_sdk/ChannelSDK.h"
 #include "oskit/foundation/UserDefaults.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "shell/qy_sdk/ChannelLoginInfo.h"
 #include "shell/qy_sdk/GameServiceLog.h"
 #include "shell/qy_sdk/OperatorReplyData.h"
@@ -237,7 +238,7 @@ void StatisticsSDKAPI::retryInit() {
 void StatisticsSDKAPI::onInitReply(const Value& reply) {
     if (!isOperatorSuccess(reply)) {
         m_initFailures = 0;
-        gameServiceLog(this, "The operator's server refused the game's start: " + reply["msg"].description());
+        gameServiceLog(this, "The operator's server refused the game's start: " + logSummary(reply["msg"]));
         post(ShellNotification::kInitCallBack, InitCallBackInfo::fromReply(reply));
         return;
     }
@@ -269,10 +270,10 @@ void StatisticsSDKAPI::channelLoginResult(const Notification& notification) {
         // The channel login failed or its server did not verify it: the game hears of it, so it
         // does not wait for a login that will not come.
         const Value& msg = notification.userInfo["msg"];
-        gameServiceLog(this, "channel login failed: " + msg.description());
-        post(ShellNotification::kLoginCallBack, LoginCallBackInfo::fromReply(Value::dictionary(
-                                                    {{"code", notification.userInfo["error"]},
-                                                     {"msg", msg.isString() ? msg : Value("登录失败")}})));
+        gameServiceLog(this, "channel login failed: " + logSummary(msg));
+        post(ShellNotification::kLoginCallBack,
+             LoginCallBackInfo::fromReply(Value::dictionary(
+                 {{"code", notification.userInfo["error"]}, {"msg", msg.isString() ? msg : Value("登录失败")}})));
         return;
     }
     Value uid = channel().currentUserId();
@@ -321,7 +322,7 @@ void StatisticsSDKAPI::onLoginFailed(const std::string& reason) {
 
 void StatisticsSDKAPI::onLoginReply(const Value& reply) {
     if (!isOperatorSuccess(reply)) {
-        gameServiceLog(this, "The operator's server refused the login: " + reply["msg"].description());
+        gameServiceLog(this, "The operator's server refused the login: " + logSummary(reply["msg"]));
         post(ShellNotification::kLoginCallBack, LoginCallBackInfo::fromReply(reply));
         return;
     }
@@ -335,7 +336,7 @@ void StatisticsSDKAPI::onLoginReply(const Value& reply) {
     post(ShellNotification::kLoginCallBack, LoginCallBackInfo::fromReply(reply));
     operatorServer().save({{PreservationData::kToken, PreservationData::loginText(data->token)},
                            {PreservationData::kUid, PreservationData::loginText(data->uid)}});
-    gameServiceLog(this, "The operator's server logged in user " + data->uid.description());
+    gameServiceLog(this, "The operator's server logged in user " + logSummary(data->uid));
 }
 
 void StatisticsSDKAPI::sdkLoginOut() {

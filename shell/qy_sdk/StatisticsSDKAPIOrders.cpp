@@ -2,7 +2,7 @@
 // game's hand-over to its one result.
 
 #include "oskit/foundation/ValueReader.h"
-#include "platform_sdk/core/LogDescription.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "shell/qy_sdk/GameServiceLog.h"
 #include "shell/qy_sdk/QYPaths.h"
 #include "shell/qy_sdk/ShellNotifications.h"
@@ -136,10 +136,9 @@ void StatisticsSDKAPI::onOrderReply(std::uint64_t serial, const Value& reply) {
     if (!order) {
         return;
     }
-    gameServiceLog(this, LogDescription::descriptionWithLocale(reply));
-    gameServiceLog(this, "msg==" + reply["msg"].description());
+    gameServiceLog(this, "doCreateOrderNo reply " + logSummary(reply));
     if (!isOperatorSuccess(reply)) {
-        gameServiceLog(this, "doCreateOrderNo fail-----" + reply["msg"].description());
+        gameServiceLog(this, "doCreateOrderNo fail-----" + logSummary(reply["msg"]));
         endGameOrder(OrderCallBackInfo::refused(reply));
         return;
     }
@@ -184,7 +183,8 @@ void StatisticsSDKAPI::onOrderReply(std::uint64_t serial, const Value& reply) {
 
 void StatisticsSDKAPI::channelRechargeResult(const Notification& notification) {
     const Value& userInfo = notification.userInfo;
-    gameServiceLog(this, "充值结果" + m_amount.description());
+    gameServiceLog(this, "充值结果 order " + logSummary(userInfo["cpOrderId"]) + ", error " +
+                             logSummary(userInfo["error"]) + ", amount " + logSummary(m_amount));
     const std::optional<std::int64_t> errorValue = oskit::wholeNumberOf(userInfo["error"]);
     if (!errorValue || (*errorValue != 0 && *errorValue != -400 && *errorValue != -401)) {
         return;
@@ -200,7 +200,7 @@ void StatisticsSDKAPI::channelRechargeResult(const Notification& notification) {
                        userInfo["orderId"], userInfo["cpOrderId"], amount,
                        error == -401 ? Value(OrderCallBackInfo::kNotStarted) : userInfo["msg"]));
         if (!paid) {
-            gameServiceLog(this, "充值失败数据" + userInfo["orderId"].description() + "," + cpOrderId);
+            gameServiceLog(this, "充值失败数据" + logSummary(userInfo["orderId"]) + "," + cpOrderId);
         }
         return;
     }
@@ -225,5 +225,5 @@ void StatisticsSDKAPI::channelRechargeResult(const Notification& notification) {
     }
     post(ShellNotification::kCreatOrderCallBack,
          OrderCallBackInfo::notPaid(userInfo["orderId"], userInfo["cpOrderId"], m_amount, Value()));
-    gameServiceLog(this, "充值失败数据" + userInfo["orderId"].description() + "," + cpOrderId);
+    gameServiceLog(this, "充值失败数据" + logSummary(userInfo["orderId"]) + "," + cpOrderId);
 }

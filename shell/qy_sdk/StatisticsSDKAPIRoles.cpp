@@ -1,6 +1,6 @@
 // Role reports of the game-service client.
 
-#include "platform_sdk/core/LogDescription.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "shell/qy_sdk/GameServiceLog.h"
 #include "shell/qy_sdk/PreservationData.h"
 #include "shell/qy_sdk/QYPaths.h"
@@ -100,7 +100,7 @@ void StatisticsSDKAPI::sendPendingRole() {
 }
 
 void StatisticsSDKAPI::onRoleReply(const Value& reply) {
-    gameServiceLog(this, LogDescription::descriptionWithLocale(reply));
+    gameServiceLog(this, "doRoleReport reply " + logSummary(reply));
     const bool succeeded = isOperatorSuccess(reply);
     Value userInfo = RoleReportCallBackInfo::fromReply(reply, m_info ? userinfoValue(*m_info) : Value());
     if (succeeded) {
@@ -108,6 +108,6 @@ void StatisticsSDKAPI::onRoleReply(const Value& reply) {
     }
     post(ShellNotification::kSubmitUserInfoSuccess, std::move(userInfo));
     if (!succeeded) {
-        gameServiceLog(this, "sumbitUserInfo fail-----" + reply["msg"].description());
+        gameServiceLog(this, "sumbitUserInfo fail-----" + logSummary(reply["msg"]));
     }
 }

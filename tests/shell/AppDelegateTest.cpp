@@ -5,6 +5,7 @@
 #include "oskit/ui/AlertController.h"
 #include "oskit/ui/TestDriver.h"
 #include "runtime/core/ExternalInterface.h"
+#include "runtime/core/NativeOptions.h"
 #include "shell/ViewController.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ValuePrinter.h"
@@ -70,10 +71,15 @@ TEST(AppLaunch, WithoutNetworkTheGameStartsAtTheFirstReachableStatus) {
 TEST(AppLaunch, AReachabilityReportAfterTheDelegateHasGoneStartsNothing) {
     ShellFixture shell(kBridgeGame, /*reachable=*/false);
     ASSERT_TRUE(shell.launch());
+    oskit::setVerboseLog(true);
+    // The report comes while the delegate lives; the delegate goes before the start it queues runs.
     shell.network->setFlags(oskit::net::kReachabilityReachable);
-    shell.delegate.reset();
-    ShellFixture::deliver();  // the queued start finds no delegate
-    SUCCEED();
+    oskit::RunLoop::main().post([&] { shell.delegate.reset(); });
+    ShellFixture::deliver();
+    oskit::setVerboseLog(false);
+    ASSERT_EQ(shell.delegate, nullptr);
+    EXPECT_TRUE(shell.logged("AppDelegate: the network is back, but the delegate has gone: nothing starts"));
+    EXPECT_EQ(tavix::getOptionString("Entry", ""), "") << "no front was asked to start the game";
 }
 
 TEST(AppLifeCycle, BackgroundPausesAndForegroundResumesTheRuntimeAfterForwarding) {
@@ -126,8 +132,16 @@ TEST(AppLifeCycle, OrientationAndUrlAnswersAreTheAppsWhateverTheClientSays) {
     shell.client.calls.clear();
     EXPECT_EQ(shell.delegate->supportedInterfaceOrientationsForWindow(), 30);
     EXPECT_TRUE(shell.delegate->openURL("DolvexAliPayScheme3688://safepay/?x=1"));
+    bool restored = false;
+    EXPECT_TRUE(shell.delegate->continueUserActivity(Value::dictionary({{"activityType", "handoff"}}),
+                                                     [&](const Value&) { restored = true; }));
     EXPECT_EQ(shell.client.calls, (std::vector<std::string>{"supportedInterfaceOrientations",
-                                                            "openURL DolvexAliPayScheme3688://safepay/?x=1"}));
+                                                            "openURL DolvexAliPayScheme3688://safepay/?x=1",
+                                                            "continueUserActivity handoff"}));
+    // The restoration handler reaches the client as the platform gave it.
+    ASSERT_EQ(shell.client.restorationHandlers.size(), 1u);
+    shell.client.restorationHandlers[0](Value(oskit::ValueArray{}));
+    EXPECT_TRUE(restored);
 }
 
 TEST(AppLifeCycle, TheApplicationsUrlEntryIsTheDelegatesOpenUrlWhileItLives) {

@@ -4,10 +4,8 @@
 
 #include "oskit/app/Png.h"
 #include "platform_sdk/views/DVLoginLinks.h"
-#include "overlays/resource_pavilion/ResourcePavilion.h"
 #include "runtime/render/image/PhotoAlbum.h"
 #include "shell/AppRegistrations.h"
-#include "shell/qy_sdk/OverlayRegistry.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace {
@@ -33,13 +31,6 @@ TEST(AppRegistrations, TheLoginWindowsPicturesGoIntoTheAlbumAsPng) {
 
     DVLoginLinks::shared() = DVLoginLinks::defaults();
     tavix::PhotoAlbum::setDirectory("");
-}
-
-TEST(AppRegistrations, ThePortraitPavilionIsMadeByItsName) {
-    AppRegistrations::registerAll();
-    const auto overlay = OverlayRegistry::shared().make(OverlayNames::kResourcePavilionPortrait);
-    EXPECT_NE(std::dynamic_pointer_cast<ResourcePavilion>(overlay), nullptr);
-    EXPECT_NE(OverlayRegistry::shared().make(OverlayNames::kResourcePavilionPortrait), overlay) << "a new one each time";
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include "channel_sdk/ChannelSDK.h"
 #include "channel_sdk/ChannelSDKSettings.h"
 #include "oskit/foundation/NotificationCenter.h"
+#include "oskit/foundation/ValueJson.h"
 #include "oskit/ui/NavigationController.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/ViewTreeDump.h"
-#include "oskit/foundation/ValueJson.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVPayVC.h"
 #include "platform_sdk/core/DVSettings.h"
@@ -23,13 +23,13 @@
 #include "platform_sdk/usercenter/DVSuTabBarVC.h"
 #include "platform_sdk/usercenter/DVSuUserVC.h"
 #include "platform_sdk/views/DVLoginVC.h"
-#include "shell/AppRegistrations.h"
 #include "shell/qy_sdk/QYSettings.h"
 #include "shell/qy_sdk/StatisticsSDKAPI.h"
 #include "shell/qy_sdk/timer.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestArtifacts.h"
 #include "tests/support/ValuePrinter.h"
+#include "tools/tavix-app/AppParts.h"
 #include "tools/tavix-app/BoxAppConfirm.h"
 #include "tools/tavix-app/ProviderConfirm.h"
 #include "tools/tavix-demo-servers/DemoServers.h"
@@ -52,7 +52,7 @@ protected:
         DVSettings platform = servers.platform().settings();
         DVSettings::setCurrent(platform);
         ChannelSDKSettings::setCurrent(servers.platform().channelSettings());
-        AppRegistrations::registerAll();
+        tavix::app::registerAppParts();
         ShareVale::sharedInstance()->setLoginStyle(2);  // no automatic login
         setGameServiceClient(nullptr);
         StatisticsSDKAPI::setSharedInstance(&client);
@@ -91,7 +91,6 @@ protected:
     // The game's "initSdk" to the login window, demo01's password login and its sub-account, until
     // the game has its login.
     void logIn() {
-
         shell.gameSends("tavixIsReady", "");
         shell.gameSends("initSdk", "");
         ASSERT_TRUE(run([] { return loginWindow() != nullptr; })) << "init reply, initCallBack, channel login";

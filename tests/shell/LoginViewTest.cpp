@@ -46,6 +46,7 @@ protected:
         // The source is copied on each draw: the count lives outside it.
         RandomSource::setSource([n = std::make_shared<unsigned>(0)] { return *n += 97; });
         setLogSink([this](const std::string& line) { log.push_back(line); });
+        oskit::setVerboseLog(true);
         Login::setServices({[this](const std::string& path, const Value& params, Login::Success success,
                                    Login::Failure failure) {
                                 posts.push_back({path, params, std::move(success), std::move(failure)});
@@ -58,6 +59,7 @@ protected:
     void TearDown() override {
         Login::setServices({});
         setLogSink(nullptr);
+        oskit::setVerboseLog(false);
         RandomSource::reset();
         ShellSettings::reset();
     }
@@ -242,7 +244,7 @@ TEST_F(LoginView, ASuccessOfTheWrongShapeIsRefusedAndOneWithoutATokenStoresNone)
         EXPECT_EQ(heard, c.refused ? 0 : 1) << c.name;
         EXPECT_EQ(root->presentedViewController() == login.get(), c.refused) << c.name;
         EXPECT_EQ(logged("LOGIN-- "), c.refused) << c.name;
-        EXPECT_EQ(logged("login suss"), !c.refused) << c.name;
+        EXPECT_EQ(logged("DENGL"), !c.refused) << c.name;
         login->dismiss(false);
         driver->settle();
     }

@@ -11,9 +11,11 @@
 #include "channel_sdk/ChannelSDK.h"
 #include "channel_sdk/ChannelSDKServer.h"
 #include "channel_sdk/ChannelSDKSettings.h"
+#include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/ValueJson.h"
 #include "oskit/ui/NavigationController.h"
 #include "oskit/ui/TestDriver.h"
+#include "oskit/ui/ViewController.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVPayVC.h"
 #include "platform_sdk/core/DVSettings.h"
@@ -231,6 +233,34 @@ TEST_F(OrderBridge, AnOrderThatFailsBeforeThePaymentCentreTellsThePlayer) {
     shell.eval("for (var i = 0; i < 50; ++i) send('pay', " + ShellFixture::quote(payValue("CP-U", R"("abc")")) + ");");
     ASSERT_TRUE(run([&] { return resultsFor("CP-U") == 50; }));
     EXPECT_EQ(driver.findText(OrderCallBackInfo::kBadAmount), nullptr);
+}
+
+// An overlay hands its order to the payment and closes: when the payment goes through the app says
+// so, unless an overlay is shown again (it tells its own result then). The game hears none of it.
+TEST_F(OrderBridge, AnOverlaysPaymentThatWentThroughIsToldOnceTheOverlayHasClosed) {
+    oskit::ui::TestDriver driver(*shell.window());
+    const std::string heard = shell.eval("count('creatOrderCallBack')");
+    const auto post = [&](const Value& result) {
+        oskit::NotificationCenter::defaultCenter().post(ShellNotification::kCreatOrderCallBack, nullptr,
+                                                        result);
+        driver.settle();
+    };
+    const Value paid = OrderCallBackInfo::paid(Value("CH1"), Value("GP1"), Value("30.00"), Value());
+    auto overlay = std::make_shared<oskit::ui::ViewController>();
+    shell.delegate->rootViewController()->present(overlay, false);
+    driver.settle();
+    post(paid);
+    EXPECT_EQ(driver.findText(OrderCallBackInfo::kOverlayPaid), nullptr) << "the open overlay tells it";
+
+    overlay->dismiss(false);
+    driver.settle();
+    post(OrderCallBackInfo::notPaid(Value("CH2"), Value("GP2"), Value("30.00"), Value("支付失败")));
+    EXPECT_EQ(driver.findText(OrderCallBackInfo::kOverlayPaid), nullptr)
+        << "a failure is the payment centre's";
+    post(paid);
+    EXPECT_NE(driver.findText(OrderCallBackInfo::kOverlayPaid), nullptr);
+    EXPECT_TRUE(driver.writePng(testsupport::artifactPath("shell-overlay-paid.png"), 2.0));
+    EXPECT_EQ(shell.eval("count('creatOrderCallBack')"), heard) << "not the game's order";
 }
 
 TEST_F(OrderBridge, AmountsReachTheChannelAndThePaymentCentreExactly) {

@@ -122,10 +122,22 @@ public:
         calls.push_back("openURL " + url);
         return false;
     }
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token) override {
+        calls.push_back("didRegisterForRemoteNotificationsWithDeviceToken " + token);
+    }
+    void didFailToRegisterForRemoteNotificationsWithError(const std::string& error) override {
+        calls.push_back("didFailToRegisterForRemoteNotificationsWithError " + error);
+    }
+    bool continueUserActivity(const oskit::Value& activity, const RestorationHandler& handler) override {
+        calls.push_back("continueUserActivity " + activity["activityType"].description());
+        restorationHandlers.push_back(handler);
+        return false;
+    }
 
     std::vector<std::string> calls;
     std::vector<oskit::Value> orders;
     std::vector<oskit::Value> roles;
+    std::vector<RestorationHandler> restorationHandlers;
 };
 
 // A headless app on virtual time (the front makes its window and view layer), a local game folder as the start page, a
@@ -157,6 +169,8 @@ public:
             std::lock_guard lock(m_logMutex);
             m_log.push_back(line);
         });
+        // The tests read the diagnostic lines too.
+        oskit::setVerboseLog(true);
         delegate = std::make_unique<AppDelegate>();
         delegate->observe(*app);
         app->start();
@@ -166,6 +180,7 @@ public:
         delegate.reset();
         app.reset();
         oskit::setLogSink(nullptr);
+        oskit::setVerboseLog(false);
         setGameServiceClient(nullptr);
         tavix::NativeOptions::clear();
         ShellSettings::reset();

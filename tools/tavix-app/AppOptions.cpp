@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "oskit/app/SingleInstance.h"
 #include "oskit/app/UrlOpener.h"
@@ -19,11 +20,11 @@ bool startsWith(const std::string& text, const char* prefix) {
 // extras.
 bool isWindowOption(const std::string& name) {
     return name == "--headless" || name == "--frames" || name == "--screenshot" || name == "--size" ||
-           name == "--scale" || name == "--gl-thread" || name == "--option";
+           name == "--scale" || name == "--gl-thread" || name == "--option" || name == "--verbose";
 }
 
 bool takesValue(const std::string& name) {
-    return name != "--headless";
+    return name != "--headless" && name != "--verbose";
 }
 
 }  // namespace
@@ -89,7 +90,8 @@ bool parseAppArguments(const std::vector<std::string>& arguments, AppOptions& op
         } else if (name == "--open-url") {
             if (!takeValue())
                 return false;
-            if (oskit::UrlOpener::schemeOf(value).empty() || value.size() > oskit::SingleInstance::kLongestMessage ||
+            if (oskit::UrlOpener::schemeOf(value).empty() ||
+                value.size() > oskit::SingleInstance::kLongestMessage ||
                 std::any_of(value.begin(), value.end(), [](char c) {
                     return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
                 })) {
@@ -105,10 +107,10 @@ bool parseAppArguments(const std::vector<std::string>& arguments, AppOptions& op
                 return false;
             }
             options.presses.push_back(value);
-        } else if (name == "--start-page") {
+        } else if (name == "--start-page" || name == "--chat-page") {
             if (!takeValue())
                 return false;
-            options.startPage = value;
+            (name == "--start-page" ? options.startPage : options.chatPage) = value;
         } else if (name == "--operator-server") {
             if (!takeValue())
                 return false;
@@ -154,17 +156,22 @@ bool parseAppArguments(const std::vector<std::string>& arguments, AppOptions& op
     if (!player::parsePlayerArguments(windowArguments, options.window, error)) {
         return false;
     }
-    for (const std::string* origin : {&options.operatorServer, &options.platformServer, &options.channelServer}) {
+    for (const std::string* origin :
+         {&options.operatorServer, &options.platformServer, &options.channelServer}) {
         if (!origin->empty() && !isServerOrigin(*origin, options.allowPlainHttp)) {
             error = "'" + *origin + "' is no https://host[:port] origin" +
                     (options.allowPlainHttp ? "" : " (http:// needs --allow-http)");
             return false;
         }
     }
-    if (!options.startPage.empty() && !startsWith(options.startPage, "https://") &&
-        !(options.allowPlainHttp && startsWith(options.startPage, "http://"))) {
-        error = "--start-page needs an https:// URL (http:// with --allow-http)";
-        return false;
+    const std::pair<const std::string*, const char*> pages[] = {{&options.startPage, "--start-page"},
+                                                                {&options.chatPage, "--chat-page"}};
+    for (const auto& [page, name] : pages) {
+        if (!page->empty() && !startsWith(*page, "https://") &&
+            !(options.allowPlainHttp && startsWith(*page, "http://"))) {
+            error = std::string(name) + " needs an https:// URL (http:// with --allow-http)";
+            return false;
+        }
     }
     return true;
 }
@@ -181,8 +188,10 @@ std::string appUsage() {
            "  --size WxH              window size in points (default 540x960, smaller to fit the screen)\n"
            "  --scale S               pixels per point (default 1)\n"
            "  --gl-thread yes|no      run GL calls on a driver thread of their own (default yes)\n"
+           "  --verbose               log diagnostic lines too (as TAVIX_VERBOSE=1 does)\n"
            "  --option KEY=VALUE      a runtime option for the game (repeatable), e.g. logToFile=true\n"
            "  --start-page URL        the game's start page\n"
+           "  --chat-page URL         the customer-service chat page (the Mine page's 智能客服)\n"
            "  --operator-server URL   the game operator's server origin (https://host[:port])\n"
            "  --platform-server URL   the distribution platform's server origin\n"
            "  --channel-server URL    the channel SDK's server origin\n"
@@ -201,7 +210,8 @@ std::string appUsage() {
            "                          --press @X,Y presses that point (in points) of the topmost window\n"
            "                          once nothing moves (the game's buttons), --press @S waits S seconds\n"
            "  --start-timeout S       with --frames: how long to wait for the start page (default 20)\n"
-           "  --request-timeout S     every request to the servers fails after S seconds in all (default 30)\n"
+           "  --request-timeout S     every request to the servers fails after S seconds in all (default "
+           "30)\n"
            "  --help                  this text\n";
 }
 

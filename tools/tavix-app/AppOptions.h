@@ -15,11 +15,12 @@ struct AppOptions {
     std::string operatorServer;  // empty: the built-in origins
     std::string platformServer;
     std::string channelServer;
-    std::string caFile;          // PEM trusted by the app's HTTPS clients in place of the system's
+    std::string chatPage;         // the customer-service chat page; empty: the built-in one
+    std::string caFile;           // PEM trusted by the app's HTTPS clients in place of the system's
     bool allowPlainHttp = false;  // http:// origins are refused unless this is given
-    std::string testAccount;     // the direct login view's pre-filled account
+    std::string testAccount;      // the direct login view's pre-filled account
     std::string testPassword;
-    bool directLogin = false;    // the direct login view instead of the platform login window
+    bool directLogin = false;  // the direct login view instead of the platform login window
     // A URL for the app's URL entry: handed to the running instance when there is one (this start
     // then ends), else opened by this one once it has launched.
     std::string openUrl;

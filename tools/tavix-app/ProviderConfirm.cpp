@@ -9,6 +9,7 @@
 #include "oskit/net/HttpClient.h"
 #include "oskit/ui/AlertController.h"
 #include "oskit/ui/Window.h"
+#include "platform_sdk/core/DVPayMoney.h"
 #include "platform_sdk/core/ProviderAppPayment.h"
 
 namespace tavix::app {
@@ -140,7 +141,9 @@ std::optional<std::string> ProviderConfirm::notifyUrlOf(const std::string& order
 
 std::string ProviderConfirm::question(const std::string& orderString) {
     const std::optional<std::string> amount = amountOf(orderString);
-    return amount ? "Pay ¥" + *amount + " to the provider?" : std::string("Pay the provider for this order?");
+    // Shown as the payment centre shows yuan: two decimals.
+    return amount ? "Pay ¥" + DVPayMoney::yuanText(*amount) + " to the provider?"
+                  : std::string("Pay the provider for this order?");
 }
 
 }  // namespace tavix::app

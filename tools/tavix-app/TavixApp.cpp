@@ -7,32 +7,32 @@
 
 #include "channel_sdk/ChannelSDK.h"
 #include "channel_sdk/ChannelSDKSettings.h"
-#include "oskit/app/DesktopBrowser.h"
 #include "oskit/app/InterfaceOrientations.h"
 #include "oskit/app/Png.h"
 #include "oskit/app/UrlOpener.h"
 #include "oskit/foundation/Log.h"
-#include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/UrlForLog.h"
+#include "oskit/foundation/UserDefaults.h"
 #include "oskit/web/WebView.h"
+#include "platform_sdk/core/DVSettings.h"
+#include "platform_sdk/core/QZNHelperBtn.h"
 #include "runtime/host/ScreenAdapter.h"
+#include "runtime/host/TavixNativeIOS.h"
+#include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/TavixRTRootView.h"
+#include "runtime/host/iOSNativeContext.h"
+#include "runtime/services/storage/WebStorage.h"
+#include "shell/ShellSettings.h"
+#include "shell/ViewController.h"
+#include "shell/qy_sdk/QYSettings.h"
+#include "tools/tavix-app/AppParts.h"
 #include "tools/tavix-app/BoxAppConfirm.h"
+#include "tools/tavix-app/BrowserHandOver.h"
 #include "tools/tavix-app/ProviderConfirm.h"
 #include "tools/tavix-app/ScreensSettled.h"
 #include "tools/tavix-app/ScriptedPresses.h"
 #include "tools/tavix-player/ApplicationLauncher.h"
 #include "tools/tavix-player/StartPageStep.h"
-#include "platform_sdk/core/DVSettings.h"
-#include "platform_sdk/core/QZNHelperBtn.h"
-#include "runtime/host/TavixNativeIOS.h"
-#include "runtime/host/TavixNativePlayer_ios.h"
-#include "runtime/host/iOSNativeContext.h"
-#include "runtime/services/storage/WebStorage.h"
-#include "shell/AppRegistrations.h"
-#include "shell/ShellSettings.h"
-#include "shell/ViewController.h"
-#include "shell/qy_sdk/QYSettings.h"
 
 namespace tavix::app {
 
@@ -49,17 +49,6 @@ bool logLink(const std::string& url) {
     oskit::nsLog("No browser here: the link to %s is only recorded",
                  oskit::urlForLog(url, oskit::UrlLogDetail::Origin).c_str());
     return false;
-}
-
-bool openInBrowser(const std::string& url) {
-    if (!oskit::DesktopBrowser::open(url)) {
-        oskit::nsLog("The desktop's browser did not open the link to %s",
-                     oskit::urlForLog(url, oskit::UrlLogDetail::Origin).c_str());
-        return false;
-    }
-    oskit::nsLog("Opened the link to %s in the desktop's browser",
-                 oskit::urlForLog(url, oskit::UrlLogDetail::Origin).c_str());
-    return true;
 }
 
 }  // namespace
@@ -92,14 +81,16 @@ std::optional<int> TavixApp::claimInstance() {
         case oskit::SingleInstance::Claim::Running:
             if (!m_options.openUrl.empty()) {
                 if (!m_instance->send(m_options.openUrl, error)) {
-                    std::fprintf(stderr, "tavix-app: the URL could not be handed to the running tavix-app: %s\n",
+                    std::fprintf(stderr,
+                                 "tavix-app: the URL could not be handed to the running tavix-app: %s\n",
                                  error.c_str());
                     return 1;
                 }
                 std::printf("tavix-app: handed the URL to the running tavix-app\n");
                 return 0;
             }
-            std::fprintf(stderr, "tavix-app: another tavix-app is running; URLs handed to the app go to it\n");
+            std::fprintf(stderr,
+                         "tavix-app: another tavix-app is running; URLs handed to the app go to it\n");
             break;
         case oskit::SingleInstance::Claim::Failed:
             std::fprintf(stderr, "tavix-app: no URLs can be handed to this app (%s)\n", error.c_str());
@@ -111,7 +102,8 @@ std::optional<int> TavixApp::claimInstance() {
 
 void TavixApp::connectOutsideWorld() {
     oskit::Application& app = *m_app;
-    oskit::UrlOpener::shared().setBrowser(app.isHeadless() ? logLink : openInBrowser);
+    oskit::UrlOpener::shared().setBrowser(app.isHeadless() ? oskit::UrlOpener::Browser(logLink)
+                                                           : BrowserHandOver::make(app.runLoop()));
     if (m_options.demo) {
         ProviderConfirm::install(app.runLoop());
         if (!m_options.boxAccount.empty()) {
@@ -143,13 +135,15 @@ void TavixApp::applyOrientations() {
     oskit::Application& app = *m_app;
     const int allowed = m_delegate->supportedInterfaceOrientationsForWindow() &
                         m_delegate->rootViewController()->supportedInterfaceOrientations();
-    const oskit::OrientedSize size = oskit::orientedSize(app.window().pointWidth(), app.window().pointHeight(), allowed);
+    const oskit::OrientedSize size =
+        oskit::orientedSize(app.window().pointWidth(), app.window().pointHeight(), allowed);
     // The landscape the game sees is one the app allows.
     tavix::TavixRTRootView::setLandscapeOrientation(
         oskit::landscapeOf(allowed) == oskit::kOrientationLandscapeLeft ? tavix::OrientationLandscapeLeft
                                                                         : tavix::OrientationLandscapeRight);
     if (size.turned) {
-        oskit::nsLog("The window turns to %gx%g: the app allows only the other orientation", size.width, size.height);
+        oskit::nsLog("The window turns to %gx%g: the app allows only the other orientation", size.width,
+                     size.height);
         app.resizeWindow(size.width, size.height);
         return;
     }
@@ -170,6 +164,9 @@ void TavixApp::applySettings() const {
     DVSettings platform = DVSettings::current();
     if (!m_options.platformServer.empty()) {
         platform.platformOrigin = m_options.platformServer;
+    }
+    if (!m_options.chatPage.empty()) {
+        platform.chatPageURL = m_options.chatPage;
     }
     platform.allowPlainHttp = m_options.allowPlainHttp;
     if (!m_options.caFile.empty()) {
@@ -248,10 +245,11 @@ bool TavixApp::screenshotReady(bool settled) {
     if (now < *m_screenshotDeadline) {
         return false;
     }
-    std::fprintf(stderr,
-                 "tavix-app: the screens did not settle within %g s of the last frame (presses not done, a page "
-                 "loading or a screen moving); the screenshot shows them as they are\n",
-                 kScreenshotWaitSeconds);
+    std::fprintf(
+        stderr,
+        "tavix-app: the screens did not settle within %g s of the last frame (presses not done, a page "
+        "loading or a screen moving); the screenshot shows them as they are\n",
+        kScreenshotWaitSeconds);
     return true;
 }
 
@@ -299,7 +297,7 @@ int TavixApp::runUntilQuit() {
     if (!oskit::ui::WebView::isAvailable()) {
         std::fprintf(stderr, "tavix-app: no web engine: the platform's web pages will not load\n");
     }
-    AppRegistrations::registerAll();
+    registerAppParts();
     m_delegate = std::make_unique<AppDelegate>();
     for (const auto& [key, value] : m_options.window.runtimeOptions) {
         m_delegate->setRuntimeOption(key, value);

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         std::printf("%s", appUsage().c_str());
         return 0;
     }
+    tavix::player::useVerboseLog(options.window.verbose);
     // Passwords and tokens go to the desktop's Secret Service where one runs.
     oskit::Keychain::useSecretServiceIfRunning();
     tavix::player::catchStopSignals();

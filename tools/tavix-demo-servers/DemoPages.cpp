@@ -15,9 +15,13 @@ box-sizing:border-box;padding:8px;border:1px solid #ccc;border-radius:4px}</styl
 
 // The agreement's articles: title and text.
 constexpr std::pair<const char*, const char*> kAgreement[] = {
-    {"总则", "本协议是您与平台之间关于注册、登录及使用平台账号与游戏服务所订立的协议。请您在注册或登录前仔细阅读本协议的全部内容，特别是免除或限制责任的条款。"},
-    {"账号注册", "您应当使用真实、准确的信息注册账号，并及时更新。每个账号仅限本人使用，不得出借、转让或出售。"},
-    {"账号安全", "您应妥善保管账号和密码。因您保管不善导致的损失由您自行承担；发现账号被盗用时，请立即联系客服。"},
+    {"总则",
+     "本协议是您与平台之间关于注册、登录及使用平台账号与游戏服务所订立的协议。请您在注册或登录前仔细阅读本协"
+     "议的全部内容，特别是免除或限制责任的条款。"},
+    {"账号注册",
+     "您应当使用真实、准确的信息注册账号，并及时更新。每个账号仅限本人使用，不得出借、转让或出售。"},
+    {"账号安全",
+     "您应妥善保管账号和密码。因您保管不善导致的损失由您自行承担；发现账号被盗用时，请立即联系客服。"},
     {"实名认证与防沉迷", "根据国家相关规定，您需要完成实名认证。未成年人的游戏时间和充值金额将受到限制。"},
     {"充值与消费", "平台币可用于购买游戏内的道具与服务。充值成功后不支持退款，法律法规另有规定的除外。"},
     {"用户行为规范", "您不得利用平台从事违法活动，不得使用外挂、作弊程序或干扰游戏正常运行的其他手段。"},
@@ -68,6 +72,29 @@ message.addEventListener('keydown', (e) => {
 </script></body></html>
 )html";
 
+constexpr const char* kChat = R"html(<title>智能客服</title>
+<style>#log p{padding:8px 12px;border-radius:8px;background:#F0F0F0}#log p.me{background:#E3ECFF}</style></head>
+<body><h2>智能客服</h2><div id="log"><p>您好，我是智能客服小D。请描述您遇到的问题，例如“充值未到账”“忘记密码”。</p></div>
+<p><input id="question" placeholder="请输入您的问题，按回车发送" autocomplete="off"></p>
+<script>
+const question = document.getElementById('question');
+const log = document.getElementById('log');
+const say = (text, mine) => {
+  const line = document.createElement('p');
+  line.textContent = text;
+  if (mine) line.className = 'me';
+  log.appendChild(line);
+};
+question.addEventListener('keydown', (e) => {
+  if (e.key !== 'Enter' || !question.value) return;
+  say(question.value, true);
+  say(question.value.includes('密码') ? '请在登录页点击“忘记密码?”，用绑定的手机号重设密码。'
+      : '已收到您的问题，客服将在工作时间（每天 9:00 - 22:00）内回复您。', false);
+  question.value = '';
+});
+</script></body></html>
+)html";
+
 }  // namespace
 
 void addDemoPages(test::FakePlatformServer& server) {
@@ -75,6 +102,7 @@ void addDemoPages(test::FakePlatformServer& server) {
     server.page(base + "Agreement/xieyi", articlesPage("用户协议", kAgreement));
     server.page(base + "User/yinsi", articlesPage("隐私协议", kPrivacy));
     server.page(base + "sdkservicesdk/sdk_kefu_index", std::string(kHead) + kCustomerService);
+    server.page(kChatPagePath, std::string(kHead) + kChat);
 }
 
 }  // namespace tavix::demo

@@ -76,6 +76,30 @@ Value DemoPavilion::goods(int id, const char* name, int count, const char* price
                               {"icon", DemoGoods::iconUrl(m_pictures, name)}});
 }
 
+std::optional<DemoPavilion::Contents> DemoPavilion::contents(int id) const {
+    const int base = id * 10;
+    for (const Activity& activity : kActivities) {
+        if (activity.id == id) {
+            return Contents{
+                Value::array({goods(base + 1, "礼盒", 1, activity.price)}),
+                Value::array({goods(base + 2, "金币", 5000, "0"), goods(base + 3, "体力药剂", 3, "0"),
+                              goods(base + 4, "强化石", 10, "0")})};
+        }
+    }
+    for (const Privilege& privilege : kPrivileges) {
+        if (privilege.id == id) {
+            return Contents{
+                Value::array({goods(base + 1, "赞助称号", 1, privilege.price)}),
+                Value::array({goods(base + 2, "钻石", 100, "0"), goods(base + 3, "金币", 20000, "0")})};
+        }
+    }
+    return std::nullopt;
+}
+
+int DemoPavilion::isBuy(int id, int atStart) const {
+    return claimed(id) || m_bought.count(id) != 0 ? 1 : atStart;
+}
+
 DemoPavilion::Reply DemoPavilion::list(const Received&) const {
     Value entries = Value::array({});
     for (const Activity& activity : kActivities) {
@@ -95,30 +119,36 @@ DemoPavilion::Reply DemoPavilion::info(const Received& request) const {
             continue;
         }
         std::lock_guard lock(m_mutex);
-        const bool claimed = m_claimed.count(id) != 0;
-        const int base = id * 10;
+        const Contents held = *contents(id);
         return valueReply(ok(Value::dictionary(
             {{"activity_id", id},
              {"title", activity.title},
              {"activity_intro", std::string(activity.title) + "：购买后立即领取礼盒，之后每日领取"},
              {"turntable_num", 2},
              {"end_time", now() + activity.endsIn},
-             {"is_buy", claimed ? 1 : activity.isBuy},
-             {"is_receive", claimed ? 1 : 0},
-             {"rootlist", Value::array({goods(base + 1, "礼盒", 1, activity.price)})},
-             {"sublist", Value::array({goods(base + 2, "金币", 5000, "0"), goods(base + 3, "体力药剂", 3, "0"),
-                                       goods(base + 4, "强化石", 10, "0")})}})));
+             {"is_buy", isBuy(id, activity.isBuy)},
+             {"is_receive", claimed(id) ? 1 : 0},
+             {"rootlist", held.rootlist},
+             {"sublist", held.sublist}})));
     }
     return valueReply(FakeOperatorServer::envelope(0, "no such activity"));
 }
 
 DemoPavilion::Reply DemoPavilion::receive(const Received& request) {
     const int id = request.bodyJson["activityid"].intValue();
+    const std::optional<Contents> held = contents(id);
+    if (!held) {
+        return valueReply(FakeOperatorServer::envelope(0, "no such activity"));
+    }
     {
         std::lock_guard lock(m_mutex);
         m_claimed.insert(id);
     }
-    const Value goodslist = Value::array({goods(0, "金币", 5000, "0"), goods(0, "体力药剂", 3, "0")});
+    // The goods the player was shown: the main goods, then the sublist.
+    Value goodslist = held->rootlist;
+    for (const Value& entry : held->sublist.array()) {
+        goodslist.append(entry);
+    }
     return valueReply(ok(Value::dictionary({{"goodslist", goodslist}})));
 }
 
@@ -126,17 +156,16 @@ DemoPavilion::Reply DemoPavilion::privileges(const Received&) const {
     std::lock_guard lock(m_mutex);
     Value entries = Value::array({});
     for (const Privilege& privilege : kPrivileges) {
-        const bool claimed = m_claimed.count(privilege.id) != 0;
-        const int base = privilege.id * 10;
-        const Value info = Value::dictionary(
-            {{"activity_id", privilege.id},
-             {"title", privilege.title},
-             {"end_time", std::to_string(now() + privilege.endsIn)},
-             {"is_buy", std::to_string(claimed ? 1 : privilege.isBuy)},
-             {"is_receive", claimed ? "1" : "0"},
-             {"price", privilege.price},
-             {"rootlist", Value::array({goods(base + 1, "赞助称号", 1, privilege.price)})},
-             {"sublist", Value::array({goods(base + 2, "钻石", 100, "0"), goods(base + 3, "金币", 20000, "0")})}});
+        const Contents held = *contents(privilege.id);
+        const Value info =
+            Value::dictionary({{"activity_id", privilege.id},
+                               {"title", privilege.title},
+                               {"end_time", std::to_string(now() + privilege.endsIn)},
+                               {"is_buy", std::to_string(isBuy(privilege.id, privilege.isBuy))},
+                               {"is_receive", claimed(privilege.id) ? "1" : "0"},
+                               {"price", privilege.price},
+                               {"rootlist", held.rootlist},
+                               {"sublist", held.sublist}});
         entries.append(Value::dictionary({{"activity_id", privilege.id},
                                           {"title", privilege.title},
                                           {"price", privilege.price},
@@ -166,6 +195,9 @@ DemoPavilion::Reply DemoPavilion::order(const Received& request, const test::Fak
         return others(request);
     }
     std::lock_guard lock(m_mutex);
+    if (name && !free) {
+        m_bought.insert(id);
+    }
     const std::string orderid = "PV" + std::to_string(now()) + std::to_string(m_nextOrder++);
     Value reply = FakeOperatorServer::orderGiftReply(request.bodyJson, orderid, free ? "1" : "0");
     if (name) {

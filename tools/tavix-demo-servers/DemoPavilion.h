@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "tests/support/operator/FakeOperatorServer.h"
@@ -10,9 +11,12 @@ namespace tavix::demo {
 
 // The resource pavilion's demo: three resource activities (one to buy, one bought and waiting for
 // its claim, one ended and free to order), their goods with drawn icons, and two sponsor
-// privileges with different ends. Claims are remembered, so a claimed gift then reads as claimed.
-// The gift order answers the pavilion's free activity as free and hands every other order to the
-// answer scripted before (the shop's). The state lives as long as the server.
+// privileges with different ends. A claim grants the goods the activity or privilege shows (its
+// main goods and its sublist). Purchases and claims are remembered: an ordered paid activity then
+// reads as bought (the demo hears no payment notice, so the order stands for the payment) and a
+// claimed one as claimed. The gift order answers the pavilion's free activity as free and hands
+// every other order to the answer scripted before (the shop's). The state lives as long as the
+// server.
 class DemoPavilion {
 public:
     DemoPavilion(test::FakeOperatorServer& server, test::FakePlatformServer& pictures);
@@ -27,10 +31,21 @@ private:
     Reply privileges(const Received& request) const;
     Reply order(const Received& request, const test::FakeOperatorServer::Handler& others);
     oskit::Value goods(int id, const char* name, int count, const char* price) const;
+    // What activity or privilege `id` holds: its main goods first, then its sublist; none for an
+    // unknown id.
+    struct Contents {
+        oskit::Value rootlist;
+        oskit::Value sublist;
+    };
+    std::optional<Contents> contents(int id) const;
+    // Whether `id` was bought (at its start, or by an order here) and claimed. Locked by the caller.
+    int isBuy(int id, int atStart) const;
+    bool claimed(int id) const { return m_claimed.count(id) != 0; }
 
     test::FakePlatformServer& m_pictures;
     mutable std::mutex m_mutex;
     std::set<int> m_claimed;
+    std::set<int> m_bought;
     long m_nextOrder = 1;
 };
 

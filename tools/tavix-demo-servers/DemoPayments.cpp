@@ -48,9 +48,9 @@ Value DemoPayments::payWayRows() {
     return list;
 }
 
-DemoPayments::DemoPayments(test::FakePlatformServer& server, DemoCoupons& couponBook,
+DemoPayments::DemoPayments(test::FakePlatformServer& server, DemoCoupons& couponBook, DemoRecords& records,
                            std::map<std::string, Wallet> wallets)
-    : m_server(server), m_coupons(couponBook), m_wallets(std::move(wallets)) {
+    : m_server(server), m_coupons(couponBook), m_records(records), m_wallets(std::move(wallets)) {
     m_server.replyWith(DVPath::kPayWays, [this](const Received& request) { return payWays(request); });
     m_server.replyWith(DVPath::kPayCoupons, [this](const Received& request) { return coupons(request); });
     m_server.replyWith(DVPath::kCoinOrder,
@@ -78,6 +78,7 @@ void DemoPayments::credit(const std::string& userName, long coins) {
     std::lock_guard lock(m_mutex);
     if (auto found = m_wallets.find(userName); found != m_wallets.end()) {
         found->second.coins += coins;
+        m_records.add(userName, DemoRecords::Book::CoinIncome, 0, "平台币充值", std::to_string(coins));
     }
 }
 
@@ -116,7 +117,7 @@ DemoPayments::Reply DemoPayments::coupons(const Received& request) const {
 }
 
 // "f": the user; "b": what to pay after discounts (coins for platform coins, whole yuan for
-// vouchers and star coins); "cid": the coupon used.
+// vouchers and star coins); "cid": the coupon used; "k": the product, named in the record.
 DemoPayments::Reply DemoPayments::balanceOrder(const Received& request, Balance balance) {
     const std::string user = paymentsText(request.parameters["f"]);
     const long price = wholeAmount(request.parameters["b"]);
@@ -137,7 +138,23 @@ DemoPayments::Reply DemoPayments::balanceOrder(const Received& request, Balance 
         return valueReply(Value::dictionary({{"z", -3}, {"c", kCouponRefused}}));
     }
     *funds -= price;
-    return valueReply(Value::dictionary({{"z", 1}, {"c", "支付成功"}, {"b", "demo-" + std::to_string(++m_orders)}}));
+    const std::string product = paymentsText(request.parameters["k"]);
+    const std::string spent = product.empty() ? "游戏消费" : "游戏消费-" + product;
+    const std::string amount = std::to_string(price);
+    switch (balance) {
+        case Balance::Coins:
+            m_records.add(user, DemoRecords::Book::CoinSpending, 0, spent, amount);
+            break;
+        case Balance::StarCoins:
+            m_records.add(user, DemoRecords::Book::StarCoinSpending, 0, spent, amount);
+            break;
+        case Balance::Vouchers:
+            // The first source of voucher spending, "游戏充值": a payment in a game.
+            m_records.add(user, DemoRecords::Book::VoucherSpending, 0, "游戏充值", amount);
+            break;
+    }
+    return valueReply(
+        Value::dictionary({{"z", 1}, {"c", "支付成功"}, {"b", "demo-" + std::to_string(++m_orders)}}));
 }
 
 // "c": the user, "x": the order number, "b": the price, "l": the product, "cid": the coupon. The

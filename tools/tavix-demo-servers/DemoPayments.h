@@ -7,12 +7,14 @@
 
 #include "tests/support/platform/FakePlatformServer.h"
 #include "tools/tavix-demo-servers/DemoCoupons.h"
+#include "tools/tavix-demo-servers/DemoRecords.h"
 
 namespace tavix::demo {
 
 // The payment side of the demo platform: every pay way the payment centre knows (platform coins,
 // vouchers, star coins, the provider's app and the web payment page), the accounts' balances,
-// which the balance ways use up, and the account's coupons from the demo's coupon book.
+// which the balance ways use up (each payment from a balance and each top-up goes into the
+// account's records), and the account's coupons from the demo's coupon book.
 class DemoPayments {
 public:
     struct Wallet {
@@ -26,11 +28,13 @@ public:
     // The pay ways in the order the centre lists them, as the pay-way reply's rows.
     static oskit::Value payWayRows();
 
-    // Scripts `server`'s payment paths; the server and the coupon book must outlive this object.
-    DemoPayments(test::FakePlatformServer& server, DemoCoupons& couponBook, std::map<std::string, Wallet> wallets);
+    // Scripts `server`'s payment paths; the server, the coupon book and the records must outlive
+    // this object.
+    DemoPayments(test::FakePlatformServer& server, DemoCoupons& couponBook, DemoRecords& records,
+                 std::map<std::string, Wallet> wallets);
 
     Wallet walletOf(const std::string& userName) const;
-    // Adds topped-up coins to a known account's wallet.
+    // Adds topped-up coins to a known account's wallet and records the top-up.
     void credit(const std::string& userName, long coins);
 
 private:
@@ -48,6 +52,7 @@ private:
 
     test::FakePlatformServer& m_server;
     DemoCoupons& m_coupons;
+    DemoRecords& m_records;
     mutable std::mutex m_mutex;
     std::map<std::string, Wallet> m_wallets;
     // Each account's last web payment order.

@@ -6,7 +6,6 @@
 #include "oskit/foundation/AsciiClass.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "tools/tavix-demo-servers/DemoPages.h"
-#include "tools/tavix-demo-servers/DemoRecords.h"
 #include "tools/tavix-demo-servers/DemoWelfare.h"
 
 namespace tavix::demo {
@@ -74,21 +73,26 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
     : m_server(server),
       m_subAccounts(server),
       m_coupons(server, couponHoldersOf(accounts())),
-      m_payments(server, m_coupons, walletsOf(accounts())),
+      m_records(server),
+      m_payments(server, m_coupons, m_records, walletsOf(accounts())),
       m_coinTopUps(server, m_payments),
-      m_userCentre(server, m_payments, m_coupons, [this](const std::string& user) {
-          std::lock_guard lock(m_mutex);
-          return m_askRealName.count(user) == 0;
-      }),
+      m_userCentre(server, m_payments, m_coupons,
+                   [this](const std::string& user) {
+                       std::lock_guard lock(m_mutex);
+                       return m_realNames.count(user) > 0;
+                   }),
       m_messages(server),
       m_activities(server),
       m_strategy(server),
       m_bookings(server, userNamesOf(accounts())) {
     DemoWelfare::serve(server);
-    DemoRecords::serve(server);
     m_userCentre.setUnreadCount([this](const std::string& user) { return m_messages.unreadOf(user); });
     for (const Account& account : accounts()) {
         addAccount(account);
+        // The demo's own accounts gave their real names long ago, except the one that is asked.
+        if (!account.needsRealName) {
+            m_realNames.insert(account.userName);
+        }
     }
     m_server.replyWith(DVPath::kPasswordLogin, [this](const Received& request) { return passwordLogin(request); });
     m_server.replyWith(DVPath::kPhoneCodeLogin, [this](const Received& request) { return phoneLogin(request); });
@@ -97,7 +101,6 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
     m_server.replyWith(DVPath::kRegister, [this](const Received& request) { return registerAccount(request); });
     m_server.replyWith(DVPath::kRealNameCheck, [this](const Received& request) { return realNameCheck(request); });
     m_server.replyWith(DVPath::kLoginNotice, loginNotice);
-    m_server.reply(DVPath::kSubAccountCheck, Value::dictionary({{"a", 1}, {"b", "ok"}}));
     // No update is due.
     m_server.reply(DVPath::kSdkInfo, Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", ""}})}}));
     m_server.replyWith(DVPath::kOnlineTime, onlineTime);
@@ -157,6 +160,7 @@ DemoPlatform::Reply DemoPlatform::realNameCheck(const Received& request) {
         return valueReply(Value::dictionary({{"z", 0}, {"b", "账号不存在"}}));
     }
     m_askRealName.erase(user);
+    m_realNames.insert(user);
     return valueReply(Value::dictionary({{"z", 1}, {"b", "认证成功"}, {"frz", 1}, {"nrz", "1"}}));
 }
 
@@ -247,7 +251,7 @@ DemoPlatform::Reply DemoPlatform::phoneLogin(const Received& request) {
             // The player never types it: the phone and a code log this account in.
             addAccount({user, "pw" + std::to_string(100000 + (m_nameSeed++ * 7919) % 900000), 0});
         }
-        m_userCentre.bindPhone(user, phone);
+        m_userCentre.addPhoneAccount(user, phone);
     }
     std::lock_guard lock(m_mutex);
     return loggedIn(user);

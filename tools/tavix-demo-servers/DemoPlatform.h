@@ -13,6 +13,7 @@
 #include "tools/tavix-demo-servers/DemoBookings.h"
 #include "tools/tavix-demo-servers/DemoCoupons.h"
 #include "tools/tavix-demo-servers/DemoMessages.h"
+#include "tools/tavix-demo-servers/DemoRecords.h"
 #include "tools/tavix-demo-servers/DemoStrategy.h"
 #include "tools/tavix-demo-servers/DemoSubAccounts.h"
 #include "tools/tavix-demo-servers/DemoUserCentre.h"
@@ -87,9 +88,13 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_passwords;
     std::set<std::string> m_askRealName;  // until the account gave its real name
+    // The accounts that gave their real names: the Mine page shows them verified. New accounts
+    // have not until they fill in the real-name form.
+    std::set<std::string> m_realNames;
     long m_nameSeed = 1;
     DemoSubAccounts m_subAccounts;
     DemoCoupons m_coupons;  // before the payments and the user centre, which read it
+    DemoRecords m_records;  // before the payments, which write it
     DemoPayments m_payments;
     DemoCoinTopUps m_coinTopUps;
     DemoUserCentre m_userCentre;

@@ -1,11 +1,11 @@
 #include "tools/tavix-demo-servers/DemoRecords.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform_sdk/core/DVEndpoints.h"
+#include "tools/tavix-demo-servers/DemoListPage.h"
 
 namespace tavix::demo {
 
@@ -14,70 +14,95 @@ namespace {
 using oskit::Value;
 using test::valueReply;
 
-// A record path: the sources its menu offers (none: no menu) and the remark of each record.
-struct Ledger {
-    const char* path;
-    std::vector<const char*> sources;
-    const char* remark;  // when there are no sources
-};
-
-const std::vector<Ledger>& ledgers() {
-    static const std::vector<Ledger> all = {
-        {DVPath::kCoinIncomeRecords, {}, "平台币充值"},
-        {DVPath::kCoinSpendingRecords, {}, "游戏消费-星之收集"},
-        {DVPath::kStarCoinIncomeRecords, {"后台发放", "金币兑换"}, ""},
-        {DVPath::kStarCoinSpendingRecords, {}, "兑换礼包"},
-        {DVPath::kVoucherIncomeRecords, {"后台代充", "金币兑换", "渠道代充"}, ""},
-        {DVPath::kVoucherSpendingRecords, {"游戏充值", "代理撤回"}, ""},
-    };
-    return all;
-}
-
-// Record `n` (from 0) of a ledger: a day back from mid-December per record, amounts in yuan with cents.
-Value record(const Ledger& ledger, int n) {
-    char time[32];
-    std::snprintf(time, sizeof time, "2026-12-%02d %02d:%02d", 28 - n % 28, 9 + n % 12, (n * 17) % 60);
-    const std::string remark = ledger.sources.empty() ? ledger.remark : ledger.sources[n % ledger.sources.size()];
-    const int cents = (n % 7 + 1) * 500 + (n % 3) * 50;
-    char money[32];
-    std::snprintf(money, sizeof money, "%d.%02d", cents / 100, cents % 100);
-    return Value::dictionary({{"time", time}, {"remark", remark}, {"money", money}});
-}
-
-// "screen" and "pagecode": the records of the source asked for, a page of them.
-test::FakePlatformServer::Reply page(const Ledger& ledger, const test::FakePlatformServer::Received& request) {
-    if (request.parameters["username"].description().empty()) {
-        return valueReply(Value::dictionary({{"a", 0}, {"b", "请先登录"}}));
-    }
-    const auto screen = request.parameters["screen"].intValue();
-    const bool filtered = !ledger.sources.empty() && screen >= 1 && screen <= static_cast<long>(ledger.sources.size());
-    std::vector<Value> rows;
-    for (int n = 0; n < DemoRecords::kPages * DemoRecords::kPerPage; ++n) {
-        if (!filtered || n % static_cast<int>(ledger.sources.size()) == screen - 1) {
-            rows.push_back(record(ledger, n));
-        }
-    }
-    const int count = static_cast<int>(rows.size());
-    const int pages = std::max(1, (count + DemoRecords::kPerPage - 1) / DemoRecords::kPerPage);
-    const int at = std::clamp(static_cast<int>(request.parameters["pagecode"].intValue()), 1, pages);
-    Value lists = Value::array({});
-    for (int i = (at - 1) * DemoRecords::kPerPage; i < std::min(count, at * DemoRecords::kPerPage); ++i) {
-        lists.append(rows[static_cast<std::size_t>(i)]);
-    }
-    return valueReply(Value::dictionary(
-        {{"a", 1},
-         {"b", "ok"},
-         {"c", Value::dictionary({{"lists", lists}, {"now_page", at}, {"total_page", pages}})}}));
+// Text of a record's time, local as the player reads it: "2026-12-14 09:17".
+std::string timeText(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
 }
 
 }  // namespace
 
-void DemoRecords::serve(test::FakePlatformServer& server) {
+// A book: its path, the sources its side's menu offers (none: no menu), the remark of a record
+// when there are no sources, and a record's amount in the balance's unit (coins, or whole yuan).
+struct DemoRecords::Ledger {
+    Book book;
+    const char* path;
+    std::vector<const char*> sources;
+    const char* remark;
+    int unit;
+};
+
+const std::vector<DemoRecords::Ledger>& DemoRecords::ledgers() {
+    static const std::vector<Ledger> all = {
+        {Book::CoinIncome, DVPath::kCoinIncomeRecords, {}, "平台币充值", 100},
+        {Book::CoinSpending, DVPath::kCoinSpendingRecords, {}, "游戏消费-星之收集", 60},
+        {Book::StarCoinIncome, DVPath::kStarCoinIncomeRecords, {"后台发放", "金币兑换"}, "", 2},
+        {Book::StarCoinSpending, DVPath::kStarCoinSpendingRecords, {}, "兑换礼包", 3},
+        {Book::VoucherIncome, DVPath::kVoucherIncomeRecords, {"后台代充", "金币兑换", "渠道代充"}, "", 5},
+        {Book::VoucherSpending, DVPath::kVoucherSpendingRecords, {"游戏充值", "代理撤回"}, "", 6},
+    };
+    return all;
+}
+
+DemoRecords::DemoRecords(test::FakePlatformServer& server) : m_start(std::time(nullptr)) {
     for (const Ledger& ledger : ledgers()) {
-        server.replyWith(ledger.path, [&ledger](const test::FakePlatformServer::Received& request) {
+        server.replyWith(ledger.path, [this, &ledger](const test::FakePlatformServer::Received& request) {
             return page(ledger, request);
         });
     }
+}
+
+void DemoRecords::add(const std::string& user, Book book, int source, std::string remark, std::string money) {
+    std::lock_guard lock(m_mutex);
+    m_added[{user, book}].push_back({std::time(nullptr), source, std::move(remark), std::move(money)});
+}
+
+// "username", "screen" and "pagecode": a page of the account's records of the source asked for.
+test::FakePlatformServer::Reply DemoRecords::page(const Ledger& ledger,
+                                                  const test::FakePlatformServer::Received& request) const {
+    const std::string user = request.parameters["username"].description();
+    if (user.empty()) {
+        return valueReply(Value::dictionary({{"a", 0}, {"b", "请先登录"}}));
+    }
+    const auto sources = static_cast<int>(ledger.sources.size());
+    const auto screen = request.parameters["screen"].intValue();
+    const int wanted = sources == 0                       ? -1
+                       : screen == 0                      ? 0
+                       : screen >= 1 && screen <= sources ? static_cast<int>(screen - 1)
+                                                          : -1;
+    const auto shown = [wanted](int source) { return wanted < 0 || source == wanted; };
+    Value rows = Value::array({});
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto found = m_added.find({user, ledger.book}); found != m_added.end()) {
+            for (auto entry = found->second.rbegin(); entry != found->second.rend(); ++entry) {
+                if (shown(entry->source)) {
+                    rows.append(Value::dictionary({{"time", timeText(entry->time)},
+                                                   {"remark", entry->remark},
+                                                   {"money", entry->money}}));
+                }
+            }
+        }
+    }
+    // The history: the sources take turns, about a record every seven hours back from the start.
+    const int perSource = kPages * kPerPage;
+    for (int n = 0; n < perSource * std::max(1, sources); ++n) {
+        const int source = sources == 0 ? 0 : n % sources;
+        if (!shown(source)) {
+            continue;
+        }
+        const std::time_t time = m_start - static_cast<std::time_t>(n + 1) * 7 * 3600 - (n * 17 % 60) * 60;
+        const std::string remark =
+            sources == 0 ? ledger.remark : ledger.sources[static_cast<std::size_t>(source)];
+        rows.append(Value::dictionary({{"time", timeText(time)},
+                                       {"remark", remark},
+                                       {"money", std::to_string((n % 7 + 1) * ledger.unit)}}));
+    }
+    return valueReply(Value::dictionary(
+        {{"a", 1}, {"b", "ok"}, {"c", listPage(rows, request.parameters["pagecode"], kPerPage)}}));
 }
 
 }  // namespace tavix::demo

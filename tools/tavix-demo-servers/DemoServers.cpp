@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "shell/ShellSettings.h"
+#include "tools/tavix-demo-servers/DemoPages.h"
 
 namespace tavix::demo {
 
@@ -57,6 +58,8 @@ DemoOrigins DemoServers::origins() const {
     origins.operatorServer = m_operator->origin();
     // The channel's server shares the platform server's port.
     origins.channelServer = m_platform->channelSettings().serverOrigin;
+    // Without a query: the address is one word of the printed command line.
+    origins.chatPage = origins.platformServer + kChatPagePath;
     return origins;
 }
 
@@ -75,6 +78,9 @@ std::string DemoServers::appArguments() const {
     }
     if (!o.channelServer.empty()) {
         arguments += " --channel-server " + o.channelServer;
+    }
+    if (!o.platformServer.empty()) {
+        arguments += " --chat-page " + o.chatPage;
     }
     return arguments;
 }

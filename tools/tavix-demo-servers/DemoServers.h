@@ -4,10 +4,10 @@
 #include <string>
 
 #include "tests/support/TestHttpServer.h"
-#include "tools/tavix-demo-servers/DemoOperator.h"
-#include "tools/tavix-demo-servers/DemoPlatform.h"
 #include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/platform/FakePlatformServer.h"
+#include "tools/tavix-demo-servers/DemoOperator.h"
+#include "tools/tavix-demo-servers/DemoPlatform.h"
 
 namespace tavix::demo {
 
@@ -17,6 +17,8 @@ struct DemoOrigins {
     std::string operatorServer;
     std::string platformServer;
     std::string channelServer;
+    // The customer-service chat page (on the platform server).
+    std::string chatPage;
 };
 
 // The servers a person needs to try the whole app on one machine, all on 127.0.0.1: the game's

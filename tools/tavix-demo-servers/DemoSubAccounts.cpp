@@ -1,5 +1,7 @@
 #include "tools/tavix-demo-servers/DemoSubAccounts.h"
 
+#include <algorithm>
+
 #include "oskit/text/TextLayout.h"
 #include "platform_sdk/core/DVEndpoints.h"
 
@@ -29,6 +31,7 @@ DemoSubAccounts::DemoSubAccounts(test::FakePlatformServer& server) {
     server.replyWith(DVPath::kAddSubAccount, [this](const Received& request) { return add(request); });
     server.replyWith(DVPath::kMySubAccounts, [this](const Received& request) { return pageList(request); });
     server.replyWith(DVPath::kRenameSubAccount, [this](const Received& request) { return rename(request); });
+    server.replyWith(DVPath::kSubAccountCheck, [this](const Received& request) { return choose(request); });
 }
 
 void DemoSubAccounts::addAccount(const std::string& user) {
@@ -54,11 +57,14 @@ Value DemoSubAccounts::rows(const std::string& user, bool forChooser) const {
     if (found == m_lists.end()) {
         return rows;
     }
+    // The one chosen last at a login; the main one until the account has chosen.
+    auto chosen = m_lastUsed.find(user);
+    const std::string& last = chosen != m_lastUsed.end() ? chosen->second : found->second.front().userName;
     for (std::size_t i = 0; i < found->second.size(); ++i) {
         const SubAccount& sub = found->second[i];
-        // The first one is the one used last.
-        Value row = Value::dictionary(
-            {{"nickname", sub.nickname}, {"username", sub.userName}, {"lasttime", i == 0 ? "1" : "0"}});
+        Value row = Value::dictionary({{"nickname", sub.nickname},
+                                       {"username", sub.userName},
+                                       {"lasttime", sub.userName == last ? "1" : "0"}});
         if (forChooser) {
             row.set("id", static_cast<std::int64_t>(i + 1));
             row.set("sign", "sign-" + sub.userName);
@@ -108,6 +114,22 @@ DemoSubAccounts::Reply DemoSubAccounts::pageList(const Received& request) {
         return valueReply(Value::dictionary({{"a", 0}, {"b", "账号不存在"}}));
     }
     return valueReply(Value::dictionary({{"a", 1}, {"b", "ok"}, {"c", rows(user, false)}}));
+}
+
+// "username": the user, "xh": the chosen sub-account's account name. The login goes on with it, and
+// the chooser marks it as the one used last from now on.
+DemoSubAccounts::Reply DemoSubAccounts::choose(const Received& request) {
+    const std::string user = textParameter(request, "username");
+    const std::string sub = textParameter(request, "xh");
+    std::lock_guard lock(m_mutex);
+    auto found = m_lists.find(user);
+    if (found == m_lists.end() ||
+        std::none_of(found->second.begin(), found->second.end(),
+                     [&](const SubAccount& account) { return account.userName == sub; })) {
+        return valueReply(Value::dictionary({{"a", 0}, {"b", "小号不存在"}}));
+    }
+    m_lastUsed[user] = sub;
+    return valueReply(Value::dictionary({{"a", 1}, {"b", "ok"}}));
 }
 
 // "username": the user, "xiaohao": the sub-account's account name, "nickname": its new name.

@@ -55,7 +55,11 @@ std::string badge(int width, const char* text, double r, double g, double b) {
 
 DemoUserCentre::DemoUserCentre(test::FakePlatformServer& server, DemoPayments& payments, DemoCoupons& coupons,
                                std::function<bool(const std::string&)> verified)
-    : m_server(server), m_payments(payments), m_coupons(coupons), m_verified(std::move(verified)) {
+    : m_server(server),
+      m_payments(payments),
+      m_coupons(coupons),
+      m_verified(std::move(verified)),
+      m_nicknames{{kVipAccount, "星海旅人"}} {
     m_server.replyWith(DVPath::kUserHome, [this](const Received& request) { return home(request); });
     m_server.replyWith(DVPath::kSmsCode, [this](const Received& request) { return smsCode(request); });
     m_server.replyWith(DVPath::kBindPhone, [this](const Received& request) { return bind(request); });
@@ -102,9 +106,10 @@ std::string DemoUserCentre::userOf(const std::string& phone) const {
     return {};
 }
 
-void DemoUserCentre::bindPhone(const std::string& user, const std::string& phone) {
+void DemoUserCentre::addPhoneAccount(const std::string& user, const std::string& phone) {
     std::lock_guard lock(m_mutex);
     m_phones[user] = phone;
+    m_nicknames[user] = masked(phone);
 }
 
 bool DemoUserCentre::phoneShaped(const std::string& text) {
@@ -119,12 +124,19 @@ DemoUserCentre::Reply DemoUserCentre::home(const Received& request) {
     }
     const DemoPayments::Wallet wallet = m_payments.walletOf(user);
     const std::string phone = phoneOf(user);
+    std::string nickname;
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto found = m_nicknames.find(user); found != m_nicknames.end()) {
+            nickname = found->second;
+        }
+    }
     const std::string origin = m_server.origin();
     const bool vip = user == kVipAccount;
     Value info = Value::dictionary({{"avatar", origin + kAvatarPath},
                                     {"vippic", vip ? origin + kVipPath : std::string()},
                                     {"paypic", origin + kTitlePath},
-                                    {"nicename", vip ? "星海旅人" : ""},
+                                    {"nicename", nickname},
                                     {"user_login", user},
                                     {"money", std::to_string(wallet.coins)},
                                     {"djq", std::to_string(wallet.vouchers)},

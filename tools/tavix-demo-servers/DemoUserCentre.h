@@ -22,7 +22,7 @@ public:
     static constexpr int kUnreadMessages = 3;
     static constexpr const char* kNoAccountForPhone = "该手机号未绑定账号";
 
-    // `verified` tells whether an account has its real name given (or never needed one).
+    // `verified` tells whether an account has given its real name.
     DemoUserCentre(test::FakePlatformServer& server, DemoPayments& payments, DemoCoupons& coupons,
                    std::function<bool(const std::string& user)> verified);
 
@@ -33,8 +33,9 @@ public:
     std::string phoneOf(const std::string& user) const;
     // The account the phone is bound to ("" when none).
     std::string userOf(const std::string& phone) const;
-    // Binds the phone to the account (a phone login's new account).
-    void bindPhone(const std::string& user, const std::string& phone);
+    // A phone login's new account: bound to the phone, and named by it (masked) as the platform
+    // names such an account.
+    void addPhoneAccount(const std::string& user, const std::string& phone);
     // Eleven digits, as the demo's phone numbers are.
     static bool phoneShaped(const std::string& text);
 
@@ -54,6 +55,8 @@ private:
     std::function<int(const std::string&)> m_unread;
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_phones;
+    // Nicknames of the accounts that have one ("nicename"; the page shows a stand-in for the others).
+    std::map<std::string, std::string> m_nicknames;
 };
 
 }  // namespace tavix::demo

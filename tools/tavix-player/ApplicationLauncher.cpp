@@ -17,6 +17,8 @@
 #include <thread>
 
 #include "oskit/app/ProcessEnd.h"
+#include "oskit/foundation/Log.h"
+#include "runtime/core/Log.h"
 #include "tools/tavix-player/RunQueueWait.h"
 
 namespace tavix::player {
@@ -159,6 +161,15 @@ std::unique_ptr<oskit::Application> openApplication(const oskit::ApplicationOpti
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", program, error.what());
         return nullptr;
+    }
+}
+
+void useVerboseLog(bool requested) {
+    if (requested) {
+        oskit::setVerboseLog(true);
+    }
+    if (oskit::isVerboseLog()) {
+        tavix::setLogLevel(tavix::LogDebug);
     }
 }
 

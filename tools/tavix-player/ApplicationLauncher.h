@@ -13,6 +13,10 @@ namespace tavix::player {
 // with the reason on standard error under `program`'s name, when neither opens.
 std::unique_ptr<oskit::Application> openApplication(const oskit::ApplicationOptions& options, const char* program);
 
+// Turns the debug level on when `requested` (--verbose) or the environment asks (TAVIX_VERBOSE):
+// the app's diagnostic lines (oskit::nsLogDebug) and the runtime's lines from its debug level up.
+void useVerboseLog(bool requested);
+
 // The orderly stop runs on the main loop, which a busy script can hold up, and the teardown waits
 // for threads that may hang: a program not ended this long after a stop signal ends at once.
 // Writing the screenshot and ending software GL take over a second on a loaded machine, hence three.

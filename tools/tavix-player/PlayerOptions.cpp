@@ -92,6 +92,8 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptio
             options.help = true;
         } else if (name == "--headless") {
             options.headless = true;
+        } else if (name == "--verbose") {
+            options.verbose = true;
         } else if (name == "--fps-board") {
             options.fpsBoard = true;
         } else if (name == "--console") {
@@ -196,6 +198,7 @@ std::string playerUsage() {
            "                        certificates of that PEM file instead of the system's CA store\n"
            "  --mode N              run mode: 0 web game (default), 1 mini game, 2 local page\n"
            "  --gl-thread yes|no    run GL calls on a driver thread of their own (default yes)\n"
+           "  --verbose             log diagnostic lines too (as TAVIX_VERBOSE=1 does)\n"
            "  URL|DIR               the game: a start page or a script URL, downloaded and run, or a\n"
            "                        folder started by its game.js, main.js or index.js\n"
            "  PACKAGE               with --mode 1 or 2: the game's zip package (mode 1 runs its\n"

@@ -23,6 +23,8 @@ struct PlayerOptions {
     std::string alert;  // a message shown in a toolkit alert over the game (empty: none)
     // GL calls run on a driver thread of their own, so the game's thread only records them.
     bool glThread = true;
+    // Diagnostic lines too (oskit's debug lines, the runtime's from its debug level up).
+    bool verbose = false;
     bool help = false;
     // The game: a local game folder (started by its "game.js", "main.js" or "index.js") or a URL.
     std::string game;

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         std::printf("%s", playerUsage().c_str());
         return 0;
     }
+    useVerboseLog(options.verbose);
     catchStopSignals();
     int status = 0;
     {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -86,20 +87,46 @@ private:
 };
 
 TEST_F(DesktopBrowserTest, LinksOpenedInTheAppReachTheDesktopsBrowserWholeAndAsOneArgument) {
-    UrlOpener::shared().setBrowser(DesktopBrowser::open);
+    UrlOpener::shared().setBrowser([](const std::string& link) { return DesktopBrowser::open(link); });
     const std::string url = "https://box.example/wap?u=alice&next=%2Fpay;touch /tmp/x $(id)";
     EXPECT_TRUE(UrlOpener::shared().openURL(url));
     EXPECT_EQ(opened(1), url + "\n");
 }
 
 TEST_F(DesktopBrowserTest, OtherSchemesAndUnsafeTextNeverReachTheHandler) {
-    for (const std::string& url : std::vector<std::string>{"file:///etc/passwd", "javascript:alert(1)", "https://a.example/\nsecond",
+    for (const std::string& url :
+         std::vector<std::string>{"file:///etc/passwd", "javascript:alert(1)", "https://a.example/\nsecond",
                                   "-https://a.example", "https://" + std::string(70 * 1024, 'a')}) {
         EXPECT_FALSE(DesktopBrowser::open(url)) << url.substr(0, 40);
     }
     // The handler ran for none of them: the next link is the first it sees.
     ASSERT_TRUE(DesktopBrowser::open("http://127.0.0.1:9/after"));
     EXPECT_EQ(opened(1), "http://127.0.0.1:9/after\n");
+}
+
+// The fallback counts a link as opened only when xdg-open took it: one that found no browser
+// (status 3, as on a machine without any) is a failure, never "opened".
+TEST_F(DesktopBrowserTest, XdgOpenIsOpenedOnlyWhenItFoundABrowser) {
+    struct Case {
+        const char* name;
+        int status;
+        bool opened;
+    } cases[] = {{"found", 0, true}, {"none", 3, false}, {"failed", 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::TemporaryDirectory bin{"tavix-xdg"};
+        const std::string script =
+            bin.write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + desktop() / "opened" + "\nexit " +
+                                      std::to_string(c.status) + "\n");
+        ::chmod(script.c_str(), 0755);
+        apptest::ScopedEnvironment path{"PATH", bin.path() + ":/usr/bin:/bin"};
+        std::filesystem::remove(desktop() / "opened");
+        std::promise<bool> outcome;
+        DesktopBrowser::openWithXdgOpen("https://a.example/x?y=1 z",
+                                        [&](bool opened) { outcome.set_value(opened); });
+        EXPECT_EQ(outcome.get_future().get(), c.opened);
+        EXPECT_EQ(opened(1), "https://a.example/x?y=1 z\n");
+    }
 }
 
 }  // namespace

@@ -28,4 +28,14 @@ TEST(NsLog, DebugLinesAppearOnlyAtTheDebugLevel) {
     EXPECT_EQ(capture.lines, (std::vector<std::string>{"event 1", "detail shown"}));
 }
 
+TEST(NsLog, AnEventIsOneLineWhateverItsTextHolds) {
+    SinkCapture capture;
+    oskit::setVerboseLog(true);
+    oskit::nsLog("reply %s", "{\n\tcode : 1,\r\n\tmsg : forged\n}\n");
+    oskit::nsLogText("two\nlines\n\n");
+    oskit::nsLogDebug("a dump\n\tkept as it is");
+    EXPECT_EQ(capture.lines, (std::vector<std::string>{"reply { \tcode : 1,  \tmsg : forged }", "two lines",
+                                                       "a dump\n\tkept as it is"}));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -414,8 +415,9 @@ std::vector<std::string> threadNames() {
 }
 
 // Threaded dispatch on: a child context draws into a shared texture and only flushes, the root
-// context reads it back. True when the pixels arrived and the driver runs a dispatch thread.
-// Everything it makes is gone when it returns.
+// context reads it back. True when the pixels arrived, the driver runs a dispatch thread and the
+// request left nothing in the environment for child processes. Everything it makes is gone when
+// it returns.
 bool threadedDrawReadsBack() {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     Display::requestThreadedDispatch();
@@ -457,8 +459,10 @@ bool threadedDrawReadsBack() {
     const bool threaded = std::any_of(names.begin(), names.end(), [](const std::string& name) {
         return name.find(":gl") != std::string::npos;
     });
-    std::fprintf(stderr, "pixels %s, dispatch thread %s\n", pixels ? "right" : "wrong", threaded ? "yes" : "no");
-    return pixels && threaded;
+    const bool inherited = std::getenv("mesa_glthread") || std::getenv("MESA_DEBUG");
+    std::fprintf(stderr, "pixels %s, dispatch thread %s, %s\n", pixels ? "right" : "wrong",
+                 threaded ? "yes" : "no", inherited ? "inherited by children" : "nothing inherited");
+    return pixels && threaded && !inherited;
 }
 
 }  // namespace
@@ -466,6 +470,8 @@ bool threadedDrawReadsBack() {
 TEST(ThreadedDispatch, SharedTextureReadsBackAcrossContexts) {
     // A fresh process: the driver reads the request when the first display opens.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The driver is not provoked into its notice about an option overridden by the environment.
     EXPECT_EXIT(std::exit(threadedDrawReadsBack() ? 0 : 1), ::testing::ExitedWithCode(0),
-                "pixels right, dispatch thread yes");
+                ::testing::AllOf(::testing::HasSubstr("pixels right, dispatch thread yes, nothing inherited"),
+                                 ::testing::Not(::testing::HasSubstr("ATTENTION"))));
 }

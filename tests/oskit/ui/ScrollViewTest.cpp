@@ -166,6 +166,29 @@ TEST_F(Scrolling, TheFooterLoadsAtTheEndUntilThereIsNoMoreData) {
     EXPECT_EQ(loads, 2);
 }
 
+// A flick that loads and goes on past the rows the load added does not load again on the way: the
+// next drag does.
+TEST_F(Scrolling, TheFooterLoadsOncePerGesture) {
+    int loads = 0;
+    std::shared_ptr<RefreshFooter> footer;
+    footer = RefreshFooter::install(*scroll, [&] {
+        ++loads;
+        // The page lands at once: more rows, ready for the next load.
+        scroll->setContentSize({320, scroll->contentSize().height + 600});
+        footer->endRefreshing();
+    });
+    scroll->setContentOffset({0, 1400});
+    driver.drag({160, 400}, {160, 100}, 3, 0.05);
+    ASSERT_TRUE(scroll->isMoving());
+    driver.advance(3);
+    EXPECT_FALSE(scroll->isMoving());
+    EXPECT_EQ(loads, 1);
+    EXPECT_GT(y(), 2000 + RefreshFooter::kHeight - 480) << "the flick went on past the first end";
+    EXPECT_DOUBLE_EQ(y(), scroll->maximumOffset().y) << "and came to rest at the new end";
+    driver.drag({160, 400}, {160, 300}, 4, 1.0);
+    EXPECT_EQ(loads, 2);
+}
+
 TEST_F(Scrolling, IndicatorsShowWhereTheVisiblePartLiesWhileMovingAndFadeAfter) {
     EXPECT_EQ(scroll->verticalScrollIndicator(), nullptr);
     scroll->setContentOffset({0, 500});

@@ -90,6 +90,21 @@ TEST_F(Web, AFailedLoadIsReported) {
     web->loadRequest(slow);
     ASSERT_TRUE(waitFor([&] { return !journal.failures.empty(); }));
     EXPECT_EQ(journal.failures.back(), "timed out");
+    // A page asked for before its view is in a window keeps its time-out.
+    Journal later;
+    auto unplaced = std::make_shared<WebView>(Rect(0, 0, 320, 400));
+    unplaced->setDelegate(&later);
+    unplaced->loadRequest(slow);
+    window->addSubview(unplaced);
+    ASSERT_TRUE(waitFor([&] { return !later.failures.empty(); }));
+    EXPECT_EQ(later.failures.back(), "timed out");
+    unplaced->setDelegate(nullptr);
+    // A server's error page is no page: it fails, and never finishes.
+    journal.failures.clear();
+    web->loadURL(server.url("/page/missing.html"));
+    ASSERT_TRUE(waitFor([&] { return !journal.failures.empty(); }));
+    EXPECT_EQ(journal.failures.back(), "HTTP status 404");
+    EXPECT_EQ(journal.finished, 0);
 }
 
 TEST_F(Web, PagesAreDrawnAtTheScreensPixelsPerPoint) {

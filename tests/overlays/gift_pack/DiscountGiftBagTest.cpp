@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "oskit/foundation/Log.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "overlays/gift_pack/GiftShopFrames.h"
 #include "overlays/gift_pack/PopDialog.h"
@@ -144,11 +145,13 @@ TEST_F(GiftShopTest, TheChestClaimsTheCurrentTabsGiftAndThePopUpsCloseReloadsThe
     tapPanel(*dynamic_cast<PopDialog*>(driver->presentedChain().back()));
     animate();
 
-    // A refused claim shows nothing.
+    // A refused claim (a chest already claimed) shows the server's reason, and no goods.
     server.reply(Server::kReceiveFreeGift, Server::envelope(0, "已领取"));
     ASSERT_TRUE(oneMore(GiftPath::kReceiveFreeGift, [&] { driver->tap(shop->mGiftRig()); }));
     animate();
-    EXPECT_EQ(driver->presentedChain().back(), shop.get());
+    EXPECT_EQ(dynamic_cast<PopDialog*>(driver->presentedChain().back()), nullptr);
+    EXPECT_NE(driver->findText("已领取"), nullptr);
+    EXPECT_TRUE(driver->writePng(testsupport::artifactPath("gift_shop_chest_claimed_375x667.png")));
 }
 
 TEST_F(GiftShopTest, APaymentResultToastsAndReloadsByTheCurrentTab) {
@@ -218,9 +221,11 @@ TEST_F(GiftShopTest, ClosedShopsStopListeningButTheOneThatOrderedHearsItsResultO
     post("somebody-else");
     driver->settle();
     EXPECT_EQ(toasts(DiscountGiftBag::kBought), 0u);
-    post(channel.payments[0].payment.gameOrderId);
+    // Its own result reloads its tab; being closed, it leaves telling the player to the app.
+    ASSERT_TRUE(
+        oneMore(GiftPath::kPurchaseLimitActList, [&] { post(channel.payments[0].payment.gameOrderId); }));
     driver->settle();
-    EXPECT_EQ(toasts(DiscountGiftBag::kBought), 1u) << "one order, one toast";
+    EXPECT_EQ(toasts(DiscountGiftBag::kBought), 0u);
     driver->advance(2);
     driver->settle();
     EXPECT_TRUE(buyer.expired()) << "then it lets go";
@@ -285,6 +290,42 @@ TEST(GiftShopFrames, EachHeightTakesItsSetOrTheNearestOne) {
         EXPECT_GE(f.progressView.origin.y, f.progress_bj_view.origin.y);
         EXPECT_LE(f.progressView.maxY(), f.progress_bj_view.maxY());
     }
+}
+
+// The build names the screen's height in the debug log only (the default log keeps one line per
+// event), before or after the set's views as each height has it.
+TEST_F(GiftShopTest, TheBuildNamesTheScreensHeightInTheDebugLogOnly) {
+    const struct {
+        double height;
+        const char* marker;  // none: a set of its own and no line
+        bool beforeSet;
+    } rows[] = {
+        {480, "ONESCREEN", false},    {568, nullptr, false},        {667, "THREESCREEN", false},
+        {1104, "FOURSCREEN", false},  {960, "FOURSCREENt1", false}, {1136, "FOURSCREENt2", false},
+        {1134, "FOURSCREEN3", false}, {1920, "FOURSCREEN4", false}, {926, nullptr, false},
+        {844, "FOURSCREEN6", false},  {812, "FOURSCREEN7", false},  {896, "FOURSCREEN8", true},
+        {736, "FOURSCREEN9", true},   {700, "FOURSCREEN10", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.height);
+        const auto marker = GiftShopFrames::marker(row.height);
+        ASSERT_EQ(marker.has_value(), row.marker != nullptr);
+        if (marker) {
+            EXPECT_STREQ(marker->text, row.marker);
+            EXPECT_EQ(marker->beforeSet, row.beforeSet);
+        }
+    }
+
+    for (bool verbose : {false, true}) {
+        oskit::setVerboseLog(verbose);
+        openWindow({375, 844});
+        auto shop = openShop();
+        EXPECT_EQ(logged("FOURSCREEN6"), verbose);
+        EXPECT_EQ(logged("kd= 375"), verbose);
+        driver->tap(shop->zklb_back_Image());
+        animate();
+    }
+    oskit::setVerboseLog(false);
 }
 
 TEST_F(GiftShopTest, TheShopBuildsAndClosesOnEverySetAndOn960) {

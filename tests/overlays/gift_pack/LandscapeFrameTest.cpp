@@ -64,7 +64,7 @@ TEST_F(LandscapeFrameTest, SolvedFramesAt812By375) {
         Rect frame;
     } cases[] = {
         {"panel", views.rootView(), Rect(100, 0, 632, 375)},
-        {"background", views.rootViewImg(), Rect(180, 20, 532, 375)},
+        {"background", views.rootViewImg(), Rect(180, 20, 532, 355)},
         {"tab 1 button", views.tabButton(Tab::kTimeLimited), Rect(100, 80, 120, 60)},
         {"tab 3 button", views.tabButton(Tab::kPurchaseLimited), Rect(100, 210, 120, 60)},
         {"close", views.rootColse(), Rect(677, 30, 45, 45)},
@@ -98,8 +98,8 @@ TEST_F(LandscapeFrameTest, FramePictures) {
         openWindow(size);
         frame.build(window->rootViewController()->view(), size);
         settle();
-        const std::string name = "gift_landscape_frame_" + std::to_string(static_cast<int>(size.width)) + "x" +
-                                 std::to_string(static_cast<int>(size.height)) + ".png";
+        const std::string name = "gift_landscape_frame_" + std::to_string(static_cast<int>(size.width)) +
+                                 "x" + std::to_string(static_cast<int>(size.height)) + ".png";
         ASSERT_TRUE(driver->writePng(testsupport::artifactPath(name)));
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "oskit/foundation/Log.h"
 #include "oskit/foundation/WallClock.h"
 #include "oskit/ui/LayoutConstraint.h"
 #include "oskit/ui/TableView.h"
@@ -41,7 +42,9 @@ Value goodsList(int count) {
 }
 
 // The landscape shop's side of both tables: the records, and the taps it heard.
-class LandscapeRowsShop : public oskit::ui::TableViewDataSource, public GroupLandseCellTableDelegate, public XglbLandesCellDelegate {
+class LandscapeRowsShop : public oskit::ui::TableViewDataSource,
+                          public GroupLandseCellTableDelegate,
+                          public XglbLandesCellDelegate {
 public:
     int numberOfRows(oskit::ui::TableView&, int) override {
         return static_cast<int>(limited ? packs.size() : groups.size());
@@ -141,7 +144,8 @@ TEST_F(LandscapeRowsTest, TimeLimitedRowPlacesItsButtonByConstraintsAndOrdersThe
     driver->tap(row.xslb_item_button());
     driver->tap(cellAt<GroupLandseCellTableViewCell>(1).xslb_item_button());
     settle();
-    EXPECT_EQ(shop->pays, (std::vector<std::string>{"道具|道具|道具|[0,0,0]|1|12.50", "道具|道具|道具|[0,0,0]|2|6.00"}));
+    EXPECT_EQ(shop->pays,
+              (std::vector<std::string>{"道具|道具|道具|[0,0,0]|1|12.50", "道具|道具|道具|[0,0,0]|2|6.00"}));
     EXPECT_EQ(cellAt<GroupLandseCellTableViewCell>(1).xslb_item_button().currentTitle(), "6元购买");
 }
 
@@ -154,8 +158,10 @@ TEST_F(LandscapeRowsTest, ASlotChoiceStaysWithItsPackThroughReuseAndConstraintsS
     showTable<GroupLandseCellTableViewCell>(110);
     auto& first = cellAt<GroupLandseCellTableViewCell>(0);
     const auto constraintCount = [](GroupLandseCellTableViewCell& row) {
-        return row.xslb_item_button().layoutConstraints().size() + row.title_bg_View().layoutConstraints().size() +
-               row.body_bg_View().layoutConstraints().size() + row.xslb_title_layout().layoutConstraints().size();
+        return row.xslb_item_button().layoutConstraints().size() +
+               row.title_bg_View().layoutConstraints().size() +
+               row.body_bg_View().layoutConstraints().size() +
+               row.xslb_title_layout().layoutConstraints().size();
     };
     const std::size_t constraints = constraintCount(first);
     EXPECT_EQ(constraints, 4u + 2u + 3u + 3u);
@@ -164,7 +170,8 @@ TEST_F(LandscapeRowsTest, ASlotChoiceStaysWithItsPackThroughReuseAndConstraintsS
     for (int row = 1; row < 10; ++row) {
         table->scrollToRow({0, row}, oskit::ui::TableView::ScrollPosition::Bottom, false);
         settle();
-        EXPECT_EQ(cellAt<GroupLandseCellTableViewCell>(row).s_goodsid(2), 0) << "a reused row shows no choice";
+        EXPECT_EQ(cellAt<GroupLandseCellTableViewCell>(row).s_goodsid(2), 0)
+            << "a reused row shows no choice";
     }
     table->scrollToRow({0, 0}, oskit::ui::TableView::ScrollPosition::Top, false);
     table->reloadData();
@@ -194,11 +201,14 @@ TEST_F(LandscapeRowsTest, PurchaseLimitedRowSendsTheFractionAndARefilledShorterS
     showTable<XglbLandesCell>(140);
     auto& row = cellAt<XglbLandesCell>(0);
     EXPECT_EQ(row.end_time().text(), "2天5小时30分");
-    // The edges of the title bar win over the panel's size; the strip spans the panel.
+    // The edges of the title bar win over the panel's size; the strip ends 5 before the buy button
+    // and the time left stands over the button.
+    const double top = row.backView().frameInWindow().minY();
     EXPECT_EQ(row.backView().frameInWindow().minX(), 120);
     EXPECT_EQ(row.backView().frameInWindow().maxX(), 720);
-    EXPECT_EQ(row.collectionView().frame().size.width, 600);
-    EXPECT_EQ(row.Btnpay().frameInWindow(), Rect(630, row.backView().frameInWindow().minY() + 50, 80, 35));
+    EXPECT_EQ(row.collectionView().frame().size.width, 505);
+    EXPECT_EQ(row.Btnpay().frameInWindow(), Rect(630, top + 50, 80, 35));
+    EXPECT_EQ(row.end_time().frameInWindow(), Rect(620, top + 33, 100, 15));
     ASSERT_TRUE(driver->writePng(testsupport::artifactPath("gift_landscape_limited_rows_812x375.png")));
     driver->tap(row.Btnpay());
     settle();
@@ -227,7 +237,8 @@ TEST_F(LandscapeRowsTest, SponsorshipCardsAreSquaresOfAThirdInSinglePrecision) {
     auto card = std::make_shared<MZzlbCellLandes>();
     card->setFrame(Rect(100, 100, 160, 160));
     window->rootViewController()->view().addSubview(card);
-    card->setZzlbmodel(GroupModel::groupModelWithDict(Value::dictionary({{"goodsname", "A"}, {"goodsnum", 3}})));
+    card->setZzlbmodel(
+        GroupModel::groupModelWithDict(Value::dictionary({{"goodsname", "A"}, {"goodsnum", 3}})));
     settle();
     EXPECT_EQ(card->Title_label().text(), "A");
     EXPECT_EQ(card->good_num().text(), "3");
@@ -247,6 +258,16 @@ TEST_F(LandscapeRowsTest, ProductCellShowsAButtonPerProductAndNumbersItsTaps) {
     }
     EXPECT_EQ(cell.button(1).currentTitle(), "ttt");
     EXPECT_EQ(cell.clickButton(cell.button(1)), 9);
+
+    // A tap reaches clickButton through the button's action; the index is a debug line only.
+    std::vector<std::string> lines;
+    oskit::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    cell.button(3).sendActions(oskit::ui::TouchUpInside);
+    oskit::setVerboseLog(true);
+    cell.button(3).sendActions(oskit::ui::TouchUpInside);
+    oskit::setVerboseLog(false);
+    oskit::setLogSink(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"click button by 11"}));
 }
 
 }  // namespace

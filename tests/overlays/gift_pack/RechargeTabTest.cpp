@@ -1,8 +1,10 @@
 // The shop's unlimited-recharge tab and its tap game on the virtual clock, against the fake
 // operator server: the fixed request, the reload notifications, the tap router and one full game.
 
+#include <algorithm>
 #include <string>
 
+#include "oskit/foundation/Log.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "overlays/gift_pack/CountDownViewController.h"
 #include "overlays/gift_pack/GetPropsViewController.h"
@@ -151,8 +153,13 @@ TEST_F(RechargeTabTest, WithoutChancesATapOrAConfirmOpensTheTiersInstead) {
     recharge(0);
     WxscRequest::notifyShop("wxdclqdj");
     ASSERT_TRUE(pumpUntil([&] { return shop->wxsc_t_num().text() == "0"; }));
+    oskit::setVerboseLog(true);
     confirm();
+    oskit::setVerboseLog(false);
     animate();
+    const auto lines = logLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "1"), 1)
+        << "the confirm's debug line: the chances plus one";
     EXPECT_NE(shown<wxdcAddTimeViewController>(), nullptr);
     EXPECT_EQ(shop->mWxdcPost(), DiscountGiftBag::kGameIdle);
     EXPECT_TRUE(shop->djs_img().isHidden());

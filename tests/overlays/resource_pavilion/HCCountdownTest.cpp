@@ -13,6 +13,8 @@
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/TimeZone.h"
 #include "oskit/foundation/WallClock.h"
+#include "overlays/resource_pavilion/ResourcePavilion.h"
+#include "overlays/resource_pavilion/ZztqRow.h"
 
 namespace {
 
@@ -23,9 +25,11 @@ protected:
     void SetUp() override {
         oskit::TimeZone::setCurrent(oskit::TimeZone::fixed(8 * 3600));
         oskit::setLogSink([this](const std::string& line) { log.push_back(line); });
+        oskit::setVerboseLog(true);
     }
     void TearDown() override {
         oskit::setLogSink(nullptr);
+        oskit::setVerboseLog(false);
         oskit::TimeZone::setCurrent(std::nullopt);
         oskit::WallClock::reset();
     }
@@ -137,6 +141,45 @@ TEST_F(HCCountdownTest, TheScreensTextsFollowTheClock) {
     EXPECT_LT(HCCountdown::secondsShown(deadline, deadline + 30), 0);
     EXPECT_EQ(HCCountdown::secondsShown(deadline, clock.now() + 0.4), 90060) << "a tick late within its second";
     EXPECT_EQ(HCCountdown::secondsShown(deadline, clock.now() + 10), 90050) << "ten missed ticks";
+}
+
+// The screens' two date-text helpers: the seconds to a deadline ("yy-MM-dd HH:mm:ss", a four-digit
+// year as written) and the "耗时" text of a duration.
+TEST_F(HCCountdownTest, DateTextHelpersTakeTheScreensPatterns) {
+    const struct {
+        const char* now;
+        const char* deadline;
+        std::int64_t seconds;
+    } differences[] = {
+        {"2027-01-15 16:00:00", "2027-01-16 17:01:01", 90061},  // as dateWithTimeStamp writes them
+        {"27-01-15 16:00:00", "27-01-15 16:00:01", 1},          // two-digit years
+        {"2027-01-15 16:00:00", "2027-01-15 15:59:00", -60},    // a passed deadline
+        {"2027-12-31 23:59:59", "2028-01-01 00:00:00", 1},      // over the new year
+        {"1970-01-01 08:00:00", "not a date", 0},               // no date counts as time 0
+    };
+    for (const auto& row : differences) {
+        EXPECT_EQ(ResourcePavilion::getDateDifferenceWithNowDateStr(row.now, row.deadline), row.seconds)
+            << row.now << " to " << row.deadline;
+        EXPECT_EQ(ZztqRow::getDateDifferenceWithNowDateStr(row.now, row.deadline), row.seconds)
+            << row.deadline;
+    }
+    // The count-down's deadline comes through the texts: the same second, in the zone's wall clock.
+    EXPECT_EQ(HCCountdown::deadlineFrom(1800000000, 1800090061), 1800090061);
+    EXPECT_EQ(HCCountdown::deadlineFrom(1800000000, 0), 0);
+
+    const struct {
+        const char* end;
+        const char* text;
+    } durations[] = {
+        {"2027-01-16 17:01:01", "耗时1天1小时1分1秒"}, {"2027-01-16 16:00:00", "耗时1天0小时0分0秒"},
+        {"2027-01-15 18:00:05", "耗时2小时0分5秒"},    {"2027-01-15 16:03:09", "耗时3分9秒"},
+        {"2027-01-15 16:00:42", "耗时42秒"},           {"2027-01-15 16:00:00", "耗时0秒"},
+        {"2027-01-15 15:58:30", "耗时-1分-30秒"},
+    };
+    for (const auto& row : durations) {
+        EXPECT_EQ(ResourcePavilion::dateTimeDifferenceWithStartTime("2027-01-15 16:00:00", row.end), row.text)
+            << row.end;
+    }
 }
 
 }  // namespace

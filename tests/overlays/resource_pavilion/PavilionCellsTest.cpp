@@ -24,19 +24,22 @@ namespace {
 using oskit::Value;
 using oskit::ui::Rect;
 
-TEST(PavilionCells, ActivityRowShowsItsPriceWithAtMostTwoDecimals) {
+TEST(PavilionCells, ActivityRowAndLandscapeItemShowOnePriceAlikeWithAtMostTwoDecimals) {
     const struct {
         Value price;
         const char* shown;
     } cases[] = {{6, "6"},         {6.5, "6.5"},     {"6.50", "6.5"}, {"12.345", "12.34"},
                  {"0.5", "0.5"},   {0.05, "0.05"},   {"abc", "0"},    {Value(), "0"}};
     ZygLeftCell cell;
+    ZyglandesLeftCell item;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.price.description());
-        ZygLeftModel model = ZygLeftModel::ZygLeftDict(Value::dictionary({{"title", "礼包"}, {"price", row.price}}));
-        cell.setMdate(model);
+        const Value entry = Value::dictionary({{"title", "礼包"}, {"price", row.price}});
+        cell.setMdate(ZygLeftModel::ZygLeftDict(entry));
         EXPECT_EQ(cell.price_label().text(), row.shown);
         EXPECT_EQ(cell.title_label().text(), "礼包");
+        item.setZyglbmodel(GroupModel::groupModelWithDict(entry));
+        EXPECT_EQ(item.good_pric().text(), std::string(row.shown) + "元");
     }
     EXPECT_EQ(cell.root_view().frame(), Rect(3, 0, 92, 95));
     // The plate's look is the only selection cue: no grey selected background.

@@ -153,13 +153,15 @@ TEST_F(PavilionRequestsTest, ATransportFailureHandsNothingOnAndOnlyThePrivilegeC
     };
     fail(FakeOperatorServer::kReceiveSourceGift, [](Data d) { PavilionRequests::receiveSourceGift("7", d); });
     fail(FakeOperatorServer::kReceivePrivilegeGift, [](Data d) { PavilionRequests::ReceivePrivilegeGif("9", d); });
-    // The client logs every failure as "---***..."; the claim's own line is "---" and the error.
-    EXPECT_TRUE(runUntil([&] { return logged("---Error"); }));
+    // The client logs every failure as "---***..."; the claim's own line names its path and the error.
+    const std::string claimFailed =
+        std::string("pavilion reply ") + FakeOperatorServer::kReceivePrivilegeGift + " failed: Error";
+    EXPECT_TRUE(runUntil([&] { return logged(claimFailed); }));
     oskit::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(called);
     int failureLines = 0;
     for (const std::string& line : logLines()) {
-        failureLines += line.rfind("---Error", 0) == 0;
+        failureLines += line.rfind("pavilion reply ", 0) == 0 && line.find(" failed: ") != std::string::npos;
     }
     EXPECT_EQ(failureLines, 1) << "the resource claim's failure is silent";
 }

@@ -13,6 +13,7 @@
 #include "oskit/ui/ImageView.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/Window.h"
+#include "overlays/resource_pavilion/PavilionRequests.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 #include "tests/overlays/resource_pavilion/LoopbackReplies.h"
 #include "tests/shell/qy_sdk/OperatorServerTest.h"
@@ -166,10 +167,17 @@ TEST_F(PavilionWheelsTest, EachFormChecksTheDrawsLeftItsOwnWay) {
     } cases[] = {
         {"portrait welfare, none left", PavilionWheels::Form::Portrait, Wheel::Welfare, 0, 1, false,
          "alert:当前抽奖次数不足"},
-        {"portrait welfare five with one", PavilionWheels::Form::Portrait, Wheel::Welfare, 1, 5, true, nullptr},
-        {"portrait super, none left", PavilionWheels::Form::Portrait, Wheel::Super, 0, 1, true, nullptr},
-        {"landscape, none left", PavilionWheels::Form::Landscape, Wheel::Welfare, 0, 1, false, "toast:抽奖次数不足！"},
-        {"landscape five with four", PavilionWheels::Form::Landscape, Wheel::Super, 4, 5, false, "toast:抽奖次数不足！"},
+        {"portrait welfare five with four", PavilionWheels::Form::Portrait, Wheel::Welfare, 4, 5, false,
+         "alert:当前抽奖次数不足"},
+        {"portrait welfare one with one", PavilionWheels::Form::Portrait, Wheel::Welfare, 1, 1, true,
+         nullptr},
+        {"portrait super, none left", PavilionWheels::Form::Portrait, Wheel::Super, 0, 1, false,
+         "alert:当前抽奖次数不足"},
+        {"portrait super five with five", PavilionWheels::Form::Portrait, Wheel::Super, 5, 5, true, nullptr},
+        {"landscape, none left", PavilionWheels::Form::Landscape, Wheel::Welfare, 0, 1, false,
+         "toast:抽奖次数不足！"},
+        {"landscape five with four", PavilionWheels::Form::Landscape, Wheel::Super, 4, 5, false,
+         "toast:抽奖次数不足！"},
         {"landscape one with four", PavilionWheels::Form::Landscape, Wheel::Super, 4, 1, true, nullptr},
         {"landscape five with five", PavilionWheels::Form::Landscape, Wheel::Welfare, 5, 5, true, nullptr},
     };
@@ -184,6 +192,54 @@ TEST_F(PavilionWheelsTest, EachFormChecksTheDrawsLeftItsOwnWay) {
         EXPECT_EQ(messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
         driver.advance(3.1);
     }
+
+    // Before its count has come the portrait super wheel leaves the check to the server; the
+    // welfare wheel, as always, asks for one draw left.
+    make(PavilionWheels::Form::Portrait);
+    wheels->tapDraw(Wheel::Welfare, 1);
+    EXPECT_FALSE(wheels->spin().isAnimation());
+    wheels->tapDraw(Wheel::Super, 5);
+    EXPECT_TRUE(wheels->spin().isAnimation());
+}
+
+// What the server refuses (a draw, the chest) shows its reason in the form's way; nothing is won.
+TEST_F(PavilionWheelsTest, ARefusedDrawOrChestShowsTheServersReason) {
+    for (PavilionWheels::Form form : {PavilionWheels::Form::Portrait, PavilionWheels::Form::Landscape}) {
+        const std::string how = form == PavilionWheels::Form::Portrait ? "alert:" : "toast:";
+        SCOPED_TRACE(how);
+        make(form);
+        messages.clear();
+        loadBoth(5, 5);
+        server.reply(FakeOperatorServer::kWelfareTurntablePlay,
+                     FakeOperatorServer::envelope(0, "活动已结束"));
+        server.reply(FakeOperatorServer::kSuperTurntablePlay, FakeOperatorServer::envelope(0, ""));
+        const std::size_t welfare = server.count(FakeOperatorServer::kWelfareTurntablePlay);
+        const std::size_t super = server.count(FakeOperatorServer::kSuperTurntablePlay);
+        wheels->tapDraw(Wheel::Welfare, 5);
+        driver.advance(3.1);
+        ASSERT_TRUE(answered(FakeOperatorServer::kWelfareTurntablePlay, welfare + 1));
+        wheels->tapDraw(Wheel::Super, 1);
+        driver.advance(3.1);
+        ASSERT_TRUE(answered(FakeOperatorServer::kSuperTurntablePlay, super + 1));
+        EXPECT_EQ(messages, (std::vector<std::string>{how + "活动已结束", how + PavilionRequests::kNoReason}))
+            << "a refusal without a reason says the server failed";
+        EXPECT_TRUE(won.empty());
+    }
+
+    make(PavilionWheels::Form::Portrait);
+    messages.clear();
+    Value full = info(502, 0);
+    full.set("total_played_num", 30);
+    script(FakeOperatorServer::kSuperTurntableActInfo, full);
+    const std::size_t loads = server.count(FakeOperatorServer::kSuperTurntableActInfo);
+    wheels->load(Wheel::Super);
+    ASSERT_TRUE(answered(FakeOperatorServer::kSuperTurntableActInfo, loads + 1));
+    ASSERT_FALSE(views[1].chestBadge->isHidden());
+    server.reply(FakeOperatorServer::kReveiveSuperCumulativeReward,
+                 FakeOperatorServer::envelope(0, "已领取"));
+    wheels->tapChest();
+    ASSERT_TRUE(answered(FakeOperatorServer::kReveiveSuperCumulativeReward, 1));
+    EXPECT_EQ(messages, std::vector<std::string>{"alert:已领取"});
 }
 
 TEST_F(PavilionWheelsTest, TheChestClaimsOnlyWhenFull) {

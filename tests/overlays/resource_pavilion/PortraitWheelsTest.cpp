@@ -128,6 +128,38 @@ TEST_F(PortraitWheelsTest, WelfareWheelWithNoDrawLeftAlertsAndDrawsNothing) {
     EXPECT_EQ(server.count(FakeOperatorServer::kWelfareTurntablePlay), 0u);
 }
 
+// Five draws with three keys would spin for nothing: refused before the spin. A draw the server
+// refuses all the same (its count is the last word) shows the server's reason, and the keys stay.
+TEST_F(PortraitWheelsTest, FiveDrawsWithFewerKeysAreRefusedAndARefusedDrawShowsTheServersReason) {
+    script(FakeOperatorServer::kWelfareTurntableActInfo, wheel(501, "3"));
+    server.replyWith(FakeOperatorServer::kWelfareTurntablePlay, [](const FakeOperatorServer::Received&) {
+        return valueReply(FakeOperatorServer::envelope(0, "活动已结束"));
+    });
+    open({375, 667});
+    const PavilionWheelViews& v = pavilion->views().flzp;
+    ASSERT_TRUE(driver->tap(*pavilion->views().zyg_flzp));
+    ASSERT_TRUE(answered(FakeOperatorServer::kWelfareTurntableActInfo, 1));
+
+    ASSERT_TRUE(driver->tap(*v.btn_w));
+    EXPECT_FALSE(pavilion->wheels().spin().isAnimation());
+    driver->advance(0.5);
+    EXPECT_NE(driver->findText(PavilionWheels::kTooFewPortrait), nullptr);
+    EXPECT_EQ(pavilion->wheels().spin().payNum(), 5) << "the tapped count is kept";
+    ASSERT_TRUE(driver->tapText("取消"));
+    driver->advance(0.5);
+
+    ASSERT_TRUE(driver->tap(*v.btn_o));
+    EXPECT_TRUE(pavilion->wheels().spin().isAnimation());
+    driver->advance(3.1);
+    ASSERT_TRUE(answered(FakeOperatorServer::kWelfareTurntablePlay, 1));
+    driver->advance(0.5);
+    EXPECT_NE(driver->findText("活动已结束"), nullptr);
+    EXPECT_EQ(rewardPopUp(), nullptr);
+    EXPECT_EQ(v.ysbj_key_num_label->text(), "3");
+    EXPECT_TRUE(driver->writePng(artifact("pavilion_welfare_draw_refused_375x667.png")));
+    EXPECT_EQ(server.count(FakeOperatorServer::kWelfareTurntablePlay), 1u);
+}
+
 TEST_F(PortraitWheelsTest, SuperDrawsOfOneAndFiveShowTheServersGoodsAndTheDrawsLeftGoDown) {
     // The server keeps the draws left: a draw spends its play_num and grants as many goods, and
     // one it cannot pay is refused.
@@ -160,13 +192,21 @@ TEST_F(PortraitWheelsTest, SuperDrawsOfOneAndFiveShowTheServersGoodsAndTheDrawsL
     } draws[] = {
         {"single", false, {"奖品5-0"}, "5"},
         {"five", true, {"奖品0-0", "奖品0-1", "奖品0-2", "奖品0-3", "奖品0-4"}, "0"},
-        {"single with none left: spins, the server refuses, nothing shows", false, {}, "0"},
+        {"single with none left: refused before it spins", false, {}, "0"},
     };
     for (std::size_t i = 0; i < std::size(draws); ++i) {
         const auto& d = draws[i];
         SCOPED_TRACE(d.name);
         const std::size_t loads = server.count(FakeOperatorServer::kSuperTurntableActInfo);
         ASSERT_TRUE(driver->tap(d.five ? *v.btn_w : *v.btn_o));
+        if (d.goods.empty()) {
+            driver->advance(3.5);
+            EXPECT_FALSE(pavilion->wheels().spin().isAnimation());
+            EXPECT_NE(driver->findText(PavilionWheels::kTooFewPortrait), nullptr);
+            EXPECT_EQ(server.count(FakeOperatorServer::kSuperTurntablePlay), i) << "no draw";
+            EXPECT_EQ(server.count(FakeOperatorServer::kSuperTurntableActInfo), loads) << "no reload";
+            continue;
+        }
         EXPECT_TRUE(pavilion->wheels().spin().isAnimation());
         driver->advance(1.0);
         if (i == 0) {
@@ -176,31 +216,24 @@ TEST_F(PortraitWheelsTest, SuperDrawsOfOneAndFiveShowTheServersGoodsAndTheDrawsL
         ASSERT_TRUE(answered(FakeOperatorServer::kSuperTurntablePlay, i + 1));
         EXPECT_EQ(server.received(FakeOperatorServer::kSuperTurntablePlay)[i].bodyJson["play_num"],
                   Value(d.five ? "5" : "1"));
-        if (d.goods.empty()) {
-            driver->advance(0.5);
-            EXPECT_EQ(rewardPopUp(), nullptr);
-            EXPECT_EQ(driver->presentedChain().size(), 2u);
-            EXPECT_EQ(server.count(FakeOperatorServer::kSuperTurntableActInfo), loads) << "no reload";
-        } else {
-            // The shown tab reloads with the draws the server has left.
-            ASSERT_TRUE(answered(FakeOperatorServer::kSuperTurntableActInfo, loads + 1));
-            driver->advance(0.5);
-            PopDialog* popUp = rewardPopUp();
-            ASSERT_NE(popUp, nullptr);
-            EXPECT_EQ(names(popUp->ItemdataArray()), d.goods);
-            if (d.five) {
-                EXPECT_TRUE(driver->writePng(artifact("pavilion_super_prizes_375x667.png")));
-            }
-            popUp->chose_item_Image();
-            driver->advance(0.5);
+        // The shown tab reloads with the draws the server has left.
+        ASSERT_TRUE(answered(FakeOperatorServer::kSuperTurntableActInfo, loads + 1));
+        driver->advance(0.5);
+        PopDialog* popUp = rewardPopUp();
+        ASSERT_NE(popUp, nullptr);
+        EXPECT_EQ(names(popUp->ItemdataArray()), d.goods);
+        if (d.five) {
+            EXPECT_TRUE(driver->writePng(artifact("pavilion_super_prizes_375x667.png")));
         }
+        popUp->chose_item_Image();
+        driver->advance(0.5);
         EXPECT_EQ(v.ysbj_key_num_label->text(), d.leftAfter);
     }
     EXPECT_EQ(server.count(FakeOperatorServer::kWelfareTurntablePlay), 0u);
 }
 
 TEST_F(PortraitWheelsTest, AWelfareSpinStillDrawsTheWelfareWheelAfterASwitchToTheSuperTab) {
-    script(FakeOperatorServer::kWelfareTurntableActInfo, wheel(501, 2));
+    script(FakeOperatorServer::kWelfareTurntableActInfo, wheel(501, 5));
     script(FakeOperatorServer::kSuperTurntableActInfo, wheel(502, 9));
     script(FakeOperatorServer::kWelfareTurntablePlay, goodslist({"钻石"}));
     open({375, 667});

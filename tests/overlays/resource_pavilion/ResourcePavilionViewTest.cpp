@@ -67,7 +67,9 @@ TEST_F(ResourcePavilionViewTest, ThePanelsInsetsSwitchAbove667PointsAndTheEdgesW
         open({c.width, c.height});
         const LandscapePavilionViews& v = pavilion->views();
         EXPECT_EQ(frame(*v.rootView), c.panel);
-        EXPECT_EQ(frame(*v.rootViewImg), Rect(c.panel.origin.x + 10, 20, c.panel.size.width - 10, c.height));
+        // The background ends at the screen's bottom.
+        EXPECT_EQ(frame(*v.rootViewImg),
+                  Rect(c.panel.origin.x + 10, 20, c.panel.size.width - 10, c.height - 20));
         EXPECT_EQ(frame(*v.rootZygView), c.tab);
         EXPECT_EQ(frame(*v.rootColse), Rect(c.panel.origin.x + c.panel.size.width - 75, 30, 45, 45));
         // Tab buttons have no horizontal place: the panel's left edge.
@@ -117,6 +119,23 @@ TEST_F(ResourcePavilionViewTest, EveryTabAtThreeSizesWithTheWinnersPictureClearO
             EXPECT_LE(picture.origin.x + picture.size.width, tab.origin.x + tab.size.width);
             EXPECT_LT(picture.origin.y + picture.size.height, frame(*w->d_lc).origin.y);
             EXPECT_GT(picture.size.height, 60);
+            // The wheel shows whole in its tab, and the pointer and the hub stand on its centre.
+            EXPECT_GE(wheel.minX(), tab.minX());
+            EXPECT_GE(wheel.minY(), tab.minY());
+            EXPECT_LE(wheel.maxY(), tab.maxY());
+            for (const auto& part : {w->bs_d, w->zxyt_bg, w->zxyt_xiao_bg}) {
+                EXPECT_NEAR(frame(*part).midX(), wheel.midX(), 0.01);
+                EXPECT_NEAR(frame(*part).midY(), wheel.midY(), 0.01);
+            }
+            EXPECT_NEAR(frame(*w->zsz_img).midX(), wheel.midX(), 0.01);
+            EXPECT_LT(frame(*w->zsz_img).minY(), frame(*w->zxyt_bg).minY()) << "the pointer's tip shows";
+            // The winners are readable and clear of their picture's border.
+            EXPECT_GE(w->hjxx_label->font().size, 10);
+            const Rect winners = frame(*w->hjxx_label);
+            EXPECT_GE(winners.minX(), picture.minX() + 8);
+            EXPECT_LE(winners.maxX(), picture.maxX() - 8);
+            EXPECT_GE(winners.minY(), picture.minY() + 8);
+            EXPECT_LE(winners.maxY(), picture.maxY() - 8);
         }
         pavilion->dismiss(false);
         driver->settle();

@@ -30,13 +30,15 @@ TEST_F(PayScreenTest, PriceLinesFollowThePayWayAndTheCoinOrderSendsWholeCoins) {
     driver->advance(1);
     ASSERT_TRUE(driver->writePng(artifact("sdk-pay-centre-discount.png"), 2.0));
 
-    // Vouchers and star coins round the yuan up; other ways show the exact price.
+    // Vouchers and star coins round the yuan up; other ways show the exact price; yuan with two decimals.
     struct Case {
         int row;
         const char* line;
         const char* real;
-    } cases[] = {
-        {1, "6.00元", "6元"}, {2, "6.00元", "5.7元"}, {3, "6.00元", "6元"}, {0, "60平台币", "57平台币"}};
+    } cases[] = {{1, "6.00元", "6.00元"},
+                 {2, "6.00元", "5.70元"},
+                 {3, "6.00元", "6.00元"},
+                 {0, "60平台币", "57平台币"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(driver->tap(*screen->tableView().cellForRow({0, c.row})));
         EXPECT_EQ(screen->selectedIndex(), c.row);
@@ -98,7 +100,7 @@ TEST_F(PayScreenTest, ACouponLowersThePriceNeverBelowZeroAndACouponWithoutIdSend
     EXPECT_EQ(screen->couponBtn().currentTitle(), "满10减15");
     EXPECT_EQ(DVPayVC::pendingOrder().moneyAfterCoupon, "0");
     EXPECT_EQ(DVPayVC::pendingOrder().realMoney, "0");
-    EXPECT_EQ(screen->realMoneyL().text(), "0元");
+    EXPECT_EQ(screen->realMoneyL().text(), "0.00元");
 
     server.reply(DVPath::kWebPayOrder, Value::dictionary({{"code", 0}, {"msg", "下单失败"}}));
     ASSERT_TRUE(driver->tap(screen->payBtn()));
@@ -157,7 +159,7 @@ TEST_F(PayScreenTest, TheSubsidyWithoutCouponsDropsTheCouponAndRowsWithoutSubsid
     EXPECT_EQ(screen->billionShowL().text(), "优惠10%");
     EXPECT_TRUE(screen->billionBtn().isSelected()) << "pressed once after loading";
     EXPECT_EQ(screen->finalDiscount(), static_cast<double>(0.9f));
-    EXPECT_EQ(screen->realMoneyL().text(), "5.4元");
+    EXPECT_EQ(screen->realMoneyL().text(), "5.40元");
     EXPECT_EQ(screen->discountL().text(), "（9.0折）");
     EXPECT_EQ(screen->couponBtn().currentTitle(), "不可使用");
     ASSERT_TRUE(driver->tap(screen->couponBtn()));
@@ -280,7 +282,7 @@ TEST_F(PayScreenTest, WithoutADiscountNeitherTheDiscountNorAStruckPriceShows) {
         EXPECT_FALSE(shows("（10.0折）"));
         EXPECT_TRUE(shows("订单金额：6.00元")) << tree();
         ASSERT_TRUE(driver->tap(*screen->tableView().cellForRow({0, 1})));
-        EXPECT_EQ(screen->realMoneyL().text(), "6元") << "as the decimal arithmetic writes it";
+        EXPECT_EQ(screen->realMoneyL().text(), "6.00元") << "as the order amount reads";
         EXPECT_EQ(screen->moneyL().text(), "");
         if (std::string(c.name) == "1") {
             ASSERT_TRUE(driver->tap(*screen->tableView().cellForRow({0, 0})));

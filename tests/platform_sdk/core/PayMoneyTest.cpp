@@ -28,6 +28,20 @@ TEST(PayMoney, CoinsAndYuanRoundUpFromTheExactAmount) {
     }
 }
 
+TEST(PayMoney, YuanShowWithTwoDecimalsFromTheExactAmount) {
+    const struct {
+        const char* amount;
+        const char* shown;
+    } cases[] = {
+        {"12.5", "12.50"}, {"68", "68.00"},   {"0", "0.00"},       {"0.05", "0.05"},
+        {".5", "0.50"},    {"6.005", "6.01"}, {"6.00499", "6.00"}, {"999999999999.999", "1000000000000.00"},
+        {"abc", "abc"},    {"-1", "-1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DVPayMoney::yuanText(c.amount), c.shown) << c.amount;
+    }
+}
+
 TEST(PayMoney, AmountsReadExactlyOrNotAtAll) {
     EXPECT_EQ(DVPayMoney::micros("6.00"), 6'000'000);
     EXPECT_EQ(DVPayMoney::micros(".5"), 500'000);

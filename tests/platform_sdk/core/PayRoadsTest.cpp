@@ -218,9 +218,35 @@ TEST_F(PayRoads, AConfirmedWebPaymentTurnsTheNoticeToSuccessAndClosingStopsThePo
     EXPECT_EQ(oskit::UrlOpener::shared().openedURLs().back(), DVEndpoints::boxPage() + "?ag=ch3");
 }
 
+// A payment page that cannot be loaded (an error status here) shows why, and loading again asks
+// the server again.
+TEST_F(PayRoads, AFailedPaymentPageShowsWhyWithARetry) {
+    if (!oskit::ui::WebView::isAvailable()) {
+        GTEST_SKIP() << "no display for the browser engine";
+    }
+    server.reply(DVPath::kPayWays, payWays({row(6, "微信支付")}));
+    server.reply(DVPath::kWebPayOrder,
+                 Value::dictionary({{"code", 1}, {"data", server.origin() + "/h5pay/later"}}));
+    server.reply(DVPath::kWebPayResult, Value::dictionary({{"z", 0}}));
+    open();
+    DVWebPayVC* page = payOnTheWebPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(pumpWithTime([&] { return page->failView().isShown(); }));
+    driver->settle();
+    EXPECT_NE(driver->findText(DVWebFailView::kFailedText), nullptr);
+    EXPECT_FALSE(page->failView().retryBtn().isHidden());
+    ASSERT_TRUE(driver->writePng(artifact("sdk-web-pay-failed.png"), 2.0));
+    server.page("/h5pay/later", "<html><head><title>支付</title></head><body>支付</body></html>");
+    ASSERT_TRUE(driver->tap(page->failView().retryBtn()));
+    ASSERT_TRUE(
+        pumpWithTime([&] { return !page->webView().isLoading() && page->webView().title() == "支付"; }));
+    EXPECT_FALSE(page->failView().isShown());
+    EXPECT_EQ(server.count("/h5pay/later"), 2u);
+}
+
 // The payment page's address comes from the server: a local file, a data page or a script is never
-// opened, nor is a move of the server's page to one. The page stays blank, and leaving it checks
-// the payment, which nobody made.
+// opened, nor is a move of the server's page to one. The page says it cannot be opened here (with
+// no retry, which could not help), and leaving it checks the payment, which nobody made.
 enum class HostilePage { LocalFile, DataPage, Script, MovesToDataPage };
 
 class PayRoadsHostilePage : public PayRoads, public ::testing::WithParamInterface<HostilePage> {};
@@ -231,13 +257,20 @@ TEST_P(PayRoadsHostilePage, IsNeverOpened) {
     std::ofstream(secret) << "<html><head><title>secret</title></head><body>keychain</body></html>";
     std::string url;
     switch (GetParam()) {
-        case HostilePage::LocalFile: url = "file://" + secret; break;
-        case HostilePage::DataPage: url = "data:text/html,<title>secret</title>"; break;
-        case HostilePage::Script: url = "javascript:document.title='secret'"; break;
+        case HostilePage::LocalFile:
+            url = "file://" + secret;
+            break;
+        case HostilePage::DataPage:
+            url = "data:text/html,<title>secret</title>";
+            break;
+        case HostilePage::Script:
+            url = "javascript:document.title='secret'";
+            break;
         case HostilePage::MovesToDataPage:
-            url = server.page("/h5pay/moves", "<html><head><title>moving</title></head><body><script>"
-                                              "location.href = 'data:text/html,<title>secret</title>';"
-                                              "</script></body></html>");
+            url = server.page("/h5pay/moves",
+                              "<html><head><title>moving</title></head><body><script>"
+                              "location.href = 'data:text/html,<title>secret</title>';"
+                              "</script></body></html>");
             break;
     }
     server.reply(DVPath::kPayWays, payWays({row(6, "微信支付")}));
@@ -253,6 +286,11 @@ TEST_P(PayRoadsHostilePage, IsNeverOpened) {
         EXPECT_NE(page->webView().title(), "secret");
         const std::string shown = page->webView().url();
         EXPECT_TRUE(shown.empty() || shown == "about:blank" || shown.rfind(server.origin(), 0) == 0) << shown;
+    }
+    if (GetParam() != HostilePage::MovesToDataPage) {
+        EXPECT_TRUE(page->failView().isShown());
+        EXPECT_TRUE(page->failView().retryBtn().isHidden());
+        EXPECT_EQ(page->failView().hintL().text(), DVWebFailView::kRefusedHintText);
     }
     page->popAction();
     settle();

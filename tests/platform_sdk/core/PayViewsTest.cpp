@@ -7,6 +7,7 @@
 #include "platform_sdk/core/DVCouponsModel.h"
 #include "platform_sdk/core/DVPayCell.h"
 #include "platform_sdk/core/DVPayNoticeView.h"
+#include "platform_sdk/core/DVSettings.h"
 #include "platform_sdk/core/DVWebPayVC.h"
 
 namespace {
@@ -112,7 +113,8 @@ TEST(PayViews, TheWebPageTellsItsOwnerWhenTheApplicationBecomesActive) {
         page->setWebViewCallBack([&](DVWebPayVC&) { ++left; });
         EXPECT_EQ(page->request().url, "http://127.0.0.1:9/pay?id=1 2");
         EXPECT_TRUE(page->request().headers.empty());
-        EXPECT_EQ(page->request().timeoutSeconds, 0);
+        // Every payment page loads with a time-out; the WeChat page with its own.
+        EXPECT_EQ(page->request().timeoutSeconds, DVSettings::current().webPageTimeout);
         page->setIsGFWXH5(true);
         EXPECT_EQ(page->request().url, "http://127.0.0.1:9/pay?id=1%202");
         EXPECT_EQ(page->request().headers.size(), 1u);

@@ -31,9 +31,12 @@ protected:
             std::lock_guard lock(m_logMutex);
             m_log.push_back(line);
         });
+        // The tests read the diagnostic lines too.
+        oskit::setVerboseLog(true);
     }
     void TearDown() override {
         oskit::setLogSink(nullptr);
+        oskit::setVerboseLog(false);
         ShareVale::distroyInstance();
         DVSettings::reset();
         oskit::DeviceFacts::resetCurrent();

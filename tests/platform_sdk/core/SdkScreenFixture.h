@@ -9,6 +9,7 @@
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/Window.h"
+#include "platform_sdk/core/DVSettings.h"
 #include "platform_sdk/core/NetWorkManager.h"
 #include "platform_sdk/core/QZNHelperBtn.h"
 #include "tests/platform_sdk/core/BuilderTestFixture.h"
@@ -27,6 +28,11 @@ protected:
         oskit::AppPaths::setDataDirectory(scratch / "data");
         NetWorkManager::setSharedInstance(&manager);
         QZNHelperBtn::resetShared();
+        // Pages load in real time while waits race the virtual clock ahead: only the tests of the
+        // load time-out make it short.
+        DVSettings settings = DVSettings::current();
+        settings.webPageTimeout = 1e7;
+        DVSettings::setCurrent(settings);
     }
     void TearDown() override {
         QZNHelperBtn::resetShared();

@@ -3,6 +3,7 @@
 #include "oskit/foundation/WallClock.h"
 #include "platform_sdk/core/HTTPFields.h"
 #include "platform_sdk/core/LogDescription.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "platform_sdk/core/URLEncode.h"
 #include "tests/platform_sdk/core/PlatformTestFixture.h"
 
@@ -148,6 +149,41 @@ TEST(LogDescription, ContainersPrintOneMemberPerLineWithSecretsMasked) {
     }
     for (const char* key : {"z", "username", "signStr2", "side"}) {
         EXPECT_FALSE(LogDescription::isSecretKey(key)) << key;
+    }
+}
+
+TEST(LogSummary, IsOneLineWithSecretsMaskedAndContainersCounted) {
+    const std::string longText(70, 'x');
+    struct Case {
+        Value reply;
+        std::vector<std::string> secretKeys;
+        const char* summary;
+    } cases[] = {
+        {Value::dictionary({{"code", 1}, {"msg", "ok"}, {"data", Value::array({1, 2, 3})}}),
+         {},
+         "{code: 1, msg: ok, data: [3]}"},
+        {Value::dictionary({{"msg", "two\nlines\tand a tab"}, {"token", "t0k"}}),
+         {},
+         "{msg: two lines and a tab, token: ******}"},
+        {Value::dictionary({{"a", 0}, {"b", "hunter2"}, {"c", Value::dictionary({{"x", 1}})}}),
+         {"b"},
+         "{a: 0, b: ******, c: {1}}"},
+        {Value::dictionary({{"msg", longText}}),
+         {},
+         "{msg: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...}"},
+        // Cut before a character, not inside it.
+        {Value(std::string(59, 'y') + "中文"),
+         {},
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy..."},
+        {Value::dictionary(
+             {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}, {"7", 7}, {"8", 8}, {"9", 9}}),
+         {},
+         "{1: 1, 2: 2, 3: 3, 4: 4, 5: 5, 6: 6, 7: 7, 8: 8, ...}"},
+        {Value::array({"a", "b"}), {}, "[2]"},
+        {Value(), {}, "none"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(logSummary(c.reply, c.secretKeys), c.summary) << c.summary;
     }
 }
 

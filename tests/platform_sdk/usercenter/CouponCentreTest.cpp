@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/usercenter/DVSuCouponCell.h"
@@ -25,6 +28,16 @@ Value coupon(int cid, const std::string& money, const std::string& least, bool c
 Value couponList(std::initializer_list<Value> coupons) {
     return Value::dictionary(
         {{"a", 1}, {"b", "ok"}, {"c", Value::dictionary({{"data", Value::array(coupons)}})}});
+}
+
+// Relative luminance of a pixel or colour (0 black, 1 white) and the contrast of two of them.
+double luminance(double r, double g, double b) {
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double contrast(double one, double other) {
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
 }
 
 class CouponCentreTest : public UserCentrePageTest {
@@ -167,6 +180,59 @@ TEST_F(CouponCentreTest, ClaimsWithoutASubAccountStillSendADecodableBody) {
     EXPECT_EQ(all.parameters, Value::dictionary({{"gid", "g7"}, {"username", "alice"}}));
 }
 
+// A ticket of my coupons is one of our two stretchable pictures, by status; the amount's "¥" is set
+// smaller; every text reads on the part of the picture under it.
+TEST_F(CouponCentreTest, MyCouponTicketsAreStretchedPicturesAndTheirTextsRead) {
+    DVSuMyCouponCell cell;
+    ASSERT_NE(cell.image0(), nullptr);
+    ASSERT_NE(cell.image1(), nullptr);
+    for (const ImagePtr& picture : {cell.image0(), cell.image1()}) {
+        EXPECT_EQ(picture->capInsets(), (EdgeInsets{0, 226, 0, 18}));
+    }
+    DVSuCouponModel model;
+    model.coupon_money = "10";
+    model.pay_money = "98";
+    model.gamename = "星之收集";
+    model.end_time = "2026-12-31";
+    cell.setModel(model);
+    EXPECT_EQ(cell.moneyL().text(), "¥10");
+    ASSERT_TRUE(cell.moneyL().firstCharacterFont());
+    EXPECT_EQ(cell.moneyL().firstCharacterFont()->size, 20);
+    EXPECT_GT(cell.moneyL().font().size, 20);
+    cell.setFrame(Rect(0, 0, 375, 100));
+    cell.layoutIfNeeded();
+
+    const struct {
+        const char* status;
+        bool usable;
+    } statuses[] = {{"1", true}, {"2", false}, {"0", false}};
+    for (const auto& status : statuses) {
+        SCOPED_TRACE(status.status);
+        cell.setStatus(status.status);
+        const ImagePtr& shown = cell.bgPic().image();
+        EXPECT_EQ(shown, status.usable ? cell.image1() : cell.image0());
+        // The card's left part is the picture's own (left of its stretched column): each label's
+        // text is checked against the pixels across its middle.
+        const oskit::gl::Image pixels = imageFromSurface(shown->surface());
+        const Rect card = cell.bgPic().frame();
+        for (const Label* label :
+             {&cell.moneyL(), &cell.manL(), &cell.showL(), &cell.nameL(), &cell.timeL()}) {
+            SCOPED_TRACE(label->text());
+            const Rect at = label->frame();
+            const Color ink = label->textColor();
+            const double inkLight = luminance(ink.r, ink.g, ink.b);
+            double worst = 21;
+            for (double x = at.minX() + 4; x < std::min(at.maxX(), card.minX() + 226); x += 8) {
+                const auto p = pixels.pixel(static_cast<int>((x - card.minX()) * shown->scale()),
+                                            static_cast<int>((at.midY() - card.minY()) * shown->scale()));
+                worst =
+                    std::min(worst, contrast(inkLight, luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0)));
+            }
+            EXPECT_GE(worst, 4.5);
+        }
+    }
+}
+
 TEST_F(CouponCentreTest, MyCouponsOpenFromTheBarButtonAndEachOtherTabAsksForItsStatus) {
     DVSuCouponVC& centre = open(couponList({coupon(7, "5", "30", false)}));
     auto mine = [](int money, int page, int total) {
@@ -228,6 +294,10 @@ TEST_F(CouponCentreTest, MyCouponsOpenFromTheBarButtonAndEachOtherTabAsksForItsS
         EXPECT_EQ(sent["pagecode"].description(), "1");
         EXPECT_EQ(page->nowBtn(), &page->tab(tap.tab));
         EXPECT_FALSE(page->tab(tap.tab).isEnabled());
+        if (tap.tab == 1) {
+            driver->advance(1);
+            ASSERT_TRUE(driver->writePng(artifact("sdk-user-centre-my-coupons-used.png")));
+        }
     }
     driver->advance(1);
     EXPECT_NEAR(page->indicator()->center().x, page->tab(0).center().x, 0.5);

@@ -252,7 +252,7 @@ TEST_F(MinePageTest, TheCouponCardOpensTheCouponCentreWithTheDemosCoupons) {
 // The three balances open their records; the message shortcut opens the demo's messages, and
 // each confirmed read lowers the badge until it goes.
 TEST_F(MinePageTest, TheBalancesOpenTheirRecordsAndTheBadgeFollowsReadMessages) {
-    tavix::demo::DemoRecords::serve(server);
+    tavix::demo::DemoRecords records(server);
     tavix::demo::DemoMessages messages(server);
     setHome("", "3", 0, "");
     DVSuUserVC* mine = openMine();
@@ -262,9 +262,10 @@ TEST_F(MinePageTest, TheBalancesOpenTheirRecordsAndTheBadgeFollowsReadMessages) 
         int balance;
         const char* title;
         const char* path;
-    } balances[] = {{0, "平台币明细", DVPath::kCoinIncomeRecords},
-                    {1, "代金券明细", DVPath::kVoucherIncomeRecords},
-                    {2, "星币明细", DVPath::kStarCoinIncomeRecords}};
+        const char* png;
+    } balances[] = {{0, "平台币明细", DVPath::kCoinIncomeRecords, "sdk-mine-records-coins.png"},
+                    {1, "代金券明细", DVPath::kVoucherIncomeRecords, "sdk-mine-records-vouchers.png"},
+                    {2, "星币明细", DVPath::kStarCoinIncomeRecords, "sdk-mine-records-star-coins.png"}};
     for (const auto& b : balances) {
         SCOPED_TRACE(b.title);
         ASSERT_TRUE(driver->tap(*s.balanceBtns[static_cast<std::size_t>(b.balance)]));
@@ -275,6 +276,9 @@ TEST_F(MinePageTest, TheBalancesOpenTheirRecordsAndTheBadgeFollowsReadMessages) 
         ASSERT_TRUE(pumpUntil([&] { return bill->dataSource().size() == tavix::demo::DemoRecords::kPerPage; }));
         EXPECT_EQ(server.count(b.path), 1u);
         EXPECT_EQ(bill->totalPage(), tavix::demo::DemoRecords::kPages);
+        settle();
+        driver->advance(1);
+        ASSERT_TRUE(driver->writePng(artifact(b.png)));
         mine->navigationController()->popViewController(false);
         settle();
     }

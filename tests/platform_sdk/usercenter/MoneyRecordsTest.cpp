@@ -25,7 +25,22 @@ Value records(int page, int total, const char* money = "12.50") {
             {{"time", "2026-12-1" + std::to_string(i) + " 10:00"}, {"remark", "后台代充"}, {"money", money}}));
     }
     return Value::dictionary(
-        {{"a", 1}, {"b", "ok"}, {"c", Value::dictionary({{"lists", lists}, {"now_page", page}, {"total_page", total}})}});
+        {{"a", 1},
+         {"b", "ok"},
+         {"c", Value::dictionary({{"lists", lists}, {"now_page", page}, {"total_page", total}})}});
+}
+
+// A page of `rows` coin records, page `page` of `total`.
+Value coinPage(int rows, int page, int total) {
+    Value lists = Value::array({});
+    for (int i = 0; i < rows; ++i) {
+        lists.append(
+            Value::dictionary({{"time", "2026-12-01 10:00"}, {"remark", "平台币充值"}, {"money", "100"}}));
+    }
+    return Value::dictionary(
+        {{"a", 1},
+         {"b", "ok"},
+         {"c", Value::dictionary({{"lists", lists}, {"now_page", page}, {"total_page", total}})}});
 }
 
 enum class Kind { Coins, Stars, Vouchers };
@@ -181,6 +196,51 @@ TEST_F(MoneyRecordsTest, IncomeShowsPlusSpendingMinusAndARefusedFirstPageKeepsTh
     });
     EXPECT_TRUE(pumpUntil([&] { return toastShows("暂无权限"); }));
     EXPECT_EQ(page.tableView().numberOfRows(0), 3);
+}
+
+// A flick up to the end of the records loads the next page once: the scroll that goes on past the
+// rows it added asks for no other; the next drag asks for the page after; and a second load while
+// one is on its way asks for nothing.
+TEST_F(MoneyRecordsTest, OnePullUpAsksForOnePage) {
+    const char* path = DVPath::kCoinIncomeRecords;
+    server.reply(path, coinPage(12, 1, 4));
+    DVSuBillVC& page = open(Kind::Coins);
+    const Rect table = page.tableView().frameInWindow();
+    // A flick whose page lands while the list still moves; the motion then runs out.
+    const auto flickUp = [&](std::size_t rows) {
+        driver->drag({table.midX(), table.maxY() - 10}, {table.midX(), table.minY() + 10}, 6, 0.1);
+        ASSERT_TRUE(pumpUntil([&] { return page.dataSource().size() == rows; }));
+        settle();
+        ASSERT_TRUE(page.tableView().isMoving());
+        driver->advance(2);
+    };
+    const auto askedPages = [&] {
+        std::vector<std::string> pages;
+        for (const auto& request : server.received(path)) {
+            pages.push_back(request.parameters["pagecode"].description());
+        }
+        return pages;
+    };
+    for (int next = 2; next <= 3; ++next) {
+        SCOPED_TRACE(next);
+        server.reply(path, coinPage(12, next, 4));
+        flickUp(12u * static_cast<std::size_t>(next));
+        EXPECT_FALSE(page.tableView().isMoving());
+        settle();
+        EXPECT_EQ(askedPages().size(), static_cast<std::size_t>(next));
+        EXPECT_EQ(askedPages().back(), std::to_string(next));
+        EXPECT_EQ(page.page(), next);
+        EXPECT_EQ(page.refreshFooter()->state(), RefreshFooter::State::Idle);
+    }
+
+    server.reply(path, coinPage(12, 4, 4));
+    page.tableViewDidTriggerFooterRefresh();
+    page.tableViewDidTriggerFooterRefresh();
+    EXPECT_EQ(page.page(), 4);
+    ASSERT_TRUE(pumpUntil([&] { return page.dataSource().size() == 48; }));
+    settle();
+    EXPECT_EQ(askedPages(), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(page.refreshFooter()->state(), RefreshFooter::State::NoMoreData);
 }
 
 }  // namespace

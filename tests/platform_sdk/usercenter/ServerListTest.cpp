@@ -75,6 +75,8 @@ TEST_F(ServerListTest, RowsShowTheirOpeningAndTheHeaderFollowsEachFirstPage) {
     }
     EXPECT_EQ(page.footer()->state(), RefreshFooter::State::NoMoreData);
     EXPECT_EQ(page.footer()->stateLabel().text(), DVServerVC::kNoMoreDataText);
+    // UI scripts find the footer by the identifier every list's footer has.
+    EXPECT_EQ(driver->findIdentified("refresh_footer"), page.footer());
     driver->advance(1);
     ASSERT_TRUE(driver->writePng(artifact("sdk-user-centre-server-list.png")));
 

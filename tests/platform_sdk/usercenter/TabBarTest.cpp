@@ -6,6 +6,8 @@
 #include "oskit/ui/NavigationController.h"
 #include "platform_sdk/core/DVBaseNav.h"
 #include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/usercenter/DVSuScenes.h"
+#include "platform_sdk/usercenter/DVSuSegmentedVC.h"
 #include "platform_sdk/usercenter/DVSuTabBarVC.h"
 #include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "platform_sdk/usercenter/DVUserCentreExit.h"
@@ -54,6 +56,34 @@ TEST_F(TabBarTest, FiveTabsInOrderOnAWhiteBarWithEachPageInItsOwnStack) {
     centre = openUserCentre();
     ASSERT_NE(centre, nullptr);
     EXPECT_EQ(centre->barHeight(), 83);
+}
+
+// The app's one registration call makes every page the user centre asks for by name; a name nobody
+// registered is one log line and no page, with no stand-in shown in its place.
+TEST_F(TabBarTest, EveryPageTheUserCentreNamesIsRegisteredAndAMissingOneIsLogged) {
+    for (const std::string& name : DVSuScenes::identifiers()) {
+        SCOPED_TRACE(name);
+        const std::shared_ptr<ViewController> page = DVSuScenes::instantiate(name);
+        EXPECT_NE(page, nullptr);
+    }
+    const std::size_t before = logLines().size();
+    EXPECT_EQ(DVSuScenes::instantiate("DVSuNoSuchVC"), nullptr);
+    const std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().find("DVSuNoSuchVC"), std::string::npos);
+
+    // Every tab and every welfare page is a real page.
+    DVSuTabBarVC* centre = openUserCentre();
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->viewControllers().size(), DVSuTabBarVC::tabPages().size());
+    centre->setSelectedIndex(DVSuTabBarVC::Welfare);
+    driver->advance(1);
+    auto* welfare = rootOf<DVSuSegmentedVC>(*centre, DVSuTabBarVC::Welfare);
+    ASSERT_NE(welfare, nullptr);
+    for (const auto& child : welfare->children()) {
+        EXPECT_NE(child, nullptr);
+    }
+    EXPECT_EQ(driver->findText("敬请期待"), nullptr);
 }
 
 TEST_F(TabBarTest, TheTaskPageIsSignedWithTheTaskKeyAndTheServerAcceptsIt) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "oskit/ui/NavigationController.h"
 #include "oskit/ui/NavigationItem.h"
 #include "platform_sdk/core/DVNavigationController.h"
@@ -134,14 +136,32 @@ TEST_F(WebPageTest, TheBrowserButtonOpensTheAddressThePageWasOpenedWith) {
     EXPECT_EQ(oskit::UrlOpener::shared().openedURLs(), (std::vector<std::string>{first}));
 }
 
-TEST_F(WebPageTest, AFailedLoadLeavesABlankPageWhoseBackStillWorks) {
-    // A server that was there a moment ago: the connection is refused.
+// A page that cannot be loaded (a server that was there a moment ago refuses the connection)
+// shows why with a button that loads it again; back still leaves the page.
+TEST_F(WebPageTest, AFailedLoadShowsWhyWithARetryAndBackStillWorks) {
     tavix::test::FakePlatformServer gone;
     ASSERT_TRUE(gone.start());
     const std::string address = gone.origin() + "/pages/a.html";
     gone.stop();
-    DVSuWebVC& page = push({"协议", address, true, false});
-    ASSERT_TRUE(pumpWithTime([&] { return logged("加载失败"); }));
+    DVSuWebVC& page = push({"智能客服", address, true, false});
+    ASSERT_TRUE(pumpWithTime([&] { return page.failView().isShown(); }));
+    EXPECT_TRUE(logged("加载失败"));
+    driver->settle();
+    EXPECT_NE(driver->findText(DVWebFailView::kFailedText), nullptr);
+    EXPECT_NE(driver->findText(DVWebFailView::kHintText), nullptr);
+    ASSERT_TRUE(driver->writePng(artifact("sdk-web-page-failed.png")));
+    // Loading again asks the address again (and fails again: nothing listens).
+    auto failures = [&] {
+        const auto lines = logLines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("加载失败") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(failures(), 1);
+    ASSERT_TRUE(driver->tap(page.failView().retryBtn()));
+    EXPECT_FALSE(page.failView().isShown());
+    ASSERT_TRUE(pumpWithTime([&] { return page.failView().isShown(); }));
+    EXPECT_EQ(failures(), 2);
     page.goBack();
     driver->advance(1);
     EXPECT_EQ(stack->viewControllers().size(), 1u);

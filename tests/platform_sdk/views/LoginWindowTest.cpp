@@ -90,8 +90,7 @@ TEST_F(LoginScreenTest, SuccessChainHandsBackTheChosenSubAccount) {
     advance(0.4);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].block, "success");
-    EXPECT_EQ(outcomes[0].values,
-              (std::vector<std::string>{"1700000555", "alice-sub2", "sub-sign", "2"}));
+    EXPECT_EQ(outcomes[0].values, (std::vector<std::string>{"1700000555", "alice-sub2", "sub-sign", "2"}));
     EXPECT_EQ(steps, (std::vector<std::string>{"notice:停服维护通知", "chooser", "success", "button:shown"}));
     EXPECT_EQ(buttonData.userName, Value("alice"));
     ASSERT_TRUE(buttonFailed);
@@ -243,7 +242,9 @@ TEST_F(LoginScreenTest, FailureCodes) {
          [](DVLoginVC& s) { s.phoneLoginWithNumber("13800138000", "1234"); },
          {"验证码错误", "501"}},
         {"password, a reply without code or message",
-         [](tavix::test::FakePlatformServer& server) { server.reply("login/dologin", Value::dictionary({})); },
+         [](tavix::test::FakePlatformServer& server) {
+             server.reply("login/dologin", Value::dictionary({}));
+         },
          [](DVLoginVC& s) { s.pwdLoginWithName("alice", "pw"); },
          {"服务器错误", "501"}},
         {"phone refused",
@@ -360,7 +361,9 @@ TEST_F(LoginScreenTest, PasswordsStayOutOfTheLogAndTheDefaults) {
 
 TEST_F(LoginScreenTest, PageButtonsAndSwipesMoveThePages) {
     open();
-    auto button = [&](int tag) { return static_cast<oskit::ui::Button*>(screen->btnsView().viewWithTag(tag)); };
+    auto button = [&](int tag) {
+        return static_cast<oskit::ui::Button*>(screen->btnsView().viewWithTag(tag));
+    };
     ASSERT_EQ(screen->nowBtn(), button(10));
     loginDriver->tap(*button(12));
     EXPECT_EQ(screen->scrollView().contentOffset().x, 600);
@@ -397,7 +400,8 @@ TEST_F(LoginScreenTest, AgreementLinksPushTheWebPage) {
     EXPECT_EQ(screen->navigationController()->viewControllers().size(), 2u);
     screen->navigationController()->popViewController(false);
     advance(0.5);
-    screen->phoneView().goToWebVc(*dynamic_cast<oskit::ui::Control*>(screen->phoneView().viewWithTag(DVAccountPage::kPrivacyTag)));
+    screen->phoneView().goToWebVc(
+        *dynamic_cast<oskit::ui::Control*>(screen->phoneView().viewWithTag(DVAccountPage::kPrivacyTag)));
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[1].first, "隐私协议");
     EXPECT_EQ(pages[1].second, DVEndpoints::baseURL() + "User/yinsi");
@@ -529,4 +533,55 @@ TEST_F(LoginScreenTest, ToastsOnTheCardAndItsPagesKeepClearOfTheButton) {
     EXPECT_EQ(screen->loginView().subviews().back().get(), box);
     advance(1.3);
     ASSERT_TRUE(oskit::writePng(artifact("sdk-login-toast.png"), screen->captureImageFromView()));
+}
+
+// The card stays where it is across the agreement page: back from it (the keyboard of a field went
+// while the page covered the card) it is where it was, and a field's keyboard raises it as before,
+// so the tick box is where the player saw it. A resized window keeps the card centred, as a
+// rotation does every screen.
+TEST_F(LoginScreenTest, CardStaysPutAcrossTheAgreementPageAndFollowsTheWindow) {
+    DVLoginLinks::shared().webPage = [](const std::string& title, const std::string&) {
+        auto page = std::make_shared<oskit::ui::ViewController>();
+        page->setTitle(title);
+        return page;
+    };
+    open();
+    const oskit::ui::Rect home = loginDriver->frameOf(screen->loginView());
+    EXPECT_EQ(oskit::ui::Point(home.midX(), home.midY()), oskit::ui::Point(375.0 / 2, 667.0 / 2));
+    ASSERT_TRUE(
+        oskit::writePng(artifact("sdk-login-card-before-agreement.png"), screen->captureImageFromView()));
+    loginDriver->tap(screen->phoneView().phoneF());
+    advance(0.5);
+    const oskit::ui::Rect raised = loginDriver->frameOf(screen->loginView());
+    EXPECT_LT(raised.origin.y, home.origin.y);
+
+    loginDriver->tap(*screen->phoneView().viewWithTag(DVAccountPage::kUserAgreementTag));
+    advance(1);
+    ASSERT_EQ(screen->navigationController()->viewControllers().size(), 2u);
+    screen->navigationController()->popViewController(true);
+    advance(1);
+    EXPECT_EQ(loginDriver->frameOf(screen->loginView()), home);
+    ASSERT_TRUE(
+        oskit::writePng(artifact("sdk-login-card-after-agreement.png"), screen->captureImageFromView()));
+    const oskit::ui::Rect box = loginDriver->frameOf(screen->phoneView().protocolBtn());
+    const oskit::ui::Point tick(box.midX(), box.midY());
+    loginDriver->tap(screen->phoneView().phoneF());
+    advance(0.5);
+    EXPECT_EQ(loginDriver->frameOf(screen->loginView()), raised);
+    screen->view().endEditing();
+    advance(0.5);
+    const bool ticked = screen->phoneView().protocolBtn().isSelected();
+    loginDriver->tap(tick);
+    EXPECT_NE(screen->phoneView().protocolBtn().isSelected(), ticked);
+
+    // The window grows (maximised), as the app's window host resizes every window of the screen.
+    const oskit::ui::Size wide{900, 700};
+    oskit::ui::Screen::main().setSize(wide);
+    window->setSize(wide);
+    loginWindow->setSize(wide);
+    advance(0.1);
+    const oskit::ui::Rect resized = loginDriver->frameOf(screen->loginView());
+    EXPECT_EQ(oskit::ui::Point(resized.midX(), resized.midY()), oskit::ui::Point(450, 350));
+    EXPECT_EQ(resized.size, home.size);
+    ASSERT_TRUE(oskit::writePng(artifact("sdk-login-card-resized.png"), screen->captureImageFromView()));
 }

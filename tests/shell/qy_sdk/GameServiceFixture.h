@@ -135,8 +135,13 @@ public:
             std::lock_guard lock(m_mutex);
             m_lines.push_back(line);
         });
+        // The tests read the diagnostic lines too.
+        oskit::setVerboseLog(true);
     }
-    ~LogLines() { oskit::setLogSink(nullptr); }
+    ~LogLines() {
+        oskit::setLogSink(nullptr);
+        oskit::setVerboseLog(false);
+    }
     std::string all() {
         std::lock_guard lock(m_mutex);
         std::string text;

@@ -27,14 +27,15 @@ using tavix::app::ProviderConfirm;
 
 namespace {
 
-TEST(ProviderConfirmQuestion, TheAmountIsTheOrdersOwnDecimalText) {
+TEST(ProviderConfirmQuestion, TheAmountIsTheOrdersOwnDecimalTextWithTwoDecimals) {
     struct Case {
         const char* order;
         const char* question;
     } cases[] = {
         {"app_id=1&total_amount=6.00&subject=x", "Pay ¥6.00 to the provider?"},
-        {"total_amount=%2212345678.9%22", "Pay ¥12345678.9 to the provider?"},
-        {"total_amount=648", "Pay ¥648 to the provider?"},
+        {"total_amount=%2212345678.9%22", "Pay ¥12345678.90 to the provider?"},
+        {"total_amount=648", "Pay ¥648.00 to the provider?"},
+        {"total_amount=12.5", "Pay ¥12.50 to the provider?"},
         {"subject=x", "Pay the provider for this order?"},
         {"total_amount=6.005", "Pay the provider for this order?"},
         {"total_amount=-6.00", "Pay the provider for this order?"},

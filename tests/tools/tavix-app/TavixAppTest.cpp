@@ -6,13 +6,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
-#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,25 +31,28 @@ namespace {
 TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
     AppOptions options;
     std::string error;
-    ASSERT_TRUE(parseAppArguments({"--headless", "--frames", "5", "--screenshot=s.png", "--allow-http",
-                                   "--start-page", "http://127.0.0.1:9/vorat5_bt6/qyios.html", "--operator-server",
-                                   "http://127.0.0.1:10", "--platform-server", "https://p.example:8443",
-                                   "--test-account", "demo01:pw:x", "--direct-login", "--option=logToFile=true"},
-                                  options, error))
+    ASSERT_TRUE(parseAppArguments(
+        {"--headless", "--frames", "5", "--screenshot=s.png", "--allow-http", "--start-page",
+         "http://127.0.0.1:9/vorat5_bt6/qyios.html", "--operator-server", "http://127.0.0.1:10",
+         "--platform-server", "https://p.example:8443", "--test-account", "demo01:pw:x", "--direct-login",
+         "--option=logToFile=true", "--chat-page", "http://127.0.0.1:10/webchatbot/h5chat.html", "--verbose"},
+        options, error))
         << error;
     EXPECT_TRUE(options.window.headless);
     EXPECT_TRUE(options.window.glThread);  // the player's default, measured the faster frame loop
     EXPECT_EQ(options.window.frames, 5);
+    EXPECT_TRUE(options.window.verbose);
     EXPECT_EQ(options.window.screenshot, "s.png");
     EXPECT_EQ(options.operatorServer, "http://127.0.0.1:10");
+    EXPECT_EQ(options.chatPage, "http://127.0.0.1:10/webchatbot/h5chat.html");
     EXPECT_EQ(options.testAccount, "demo01");
     EXPECT_EQ(options.testPassword, "pw:x");
     EXPECT_TRUE(options.directLogin);
     EXPECT_EQ(options.window.runtimeOptions,
               (std::vector<std::pair<std::string, std::string>>{{"logToFile", "true"}}));
     AppOptions withUrl;
-    ASSERT_TRUE(parseAppArguments({"--open-url", "DolvexAliPayScheme3688://safepay?resultStatus=9000", "--demo",
-                                   "--box-account", "demo02:a:b"},
+    ASSERT_TRUE(parseAppArguments({"--open-url", "DolvexAliPayScheme3688://safepay?resultStatus=9000",
+                                   "--demo", "--box-account", "demo02:a:b"},
                                   withUrl, error))
         << error;
     EXPECT_EQ(withUrl.openUrl, "DolvexAliPayScheme3688://safepay?resultStatus=9000");
@@ -70,6 +73,7 @@ TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
         {{"--channel-server", "ftp://host"}, "no https://host[:port] origin"},
         {{"--start-page", "file:///etc/passwd"}, "--start-page needs an https:// URL"},
         {{"--start-page", "http://127.0.0.1/x.html"}, "--start-page needs an https:// URL"},
+        {{"--chat-page", "javascript:alert(1)"}, "--chat-page needs an https:// URL"},
         {{"--test-account", "nopassword"}, "NAME:PASSWORD"},
         {{"--box-account", ":pw"}, "--box-account needs NAME:PASSWORD"},
         {{"--press", "@12,x"}, "--press needs a button's text, @X,Y or @SECONDS"},
@@ -103,9 +107,9 @@ int runApp(const std::string& arguments, const std::string& directory, std::stri
            const std::string& environment = "") {
     // The app's state lives in the scratch folder: a login the user's own data remembers would skip
     // the login window these runs look at.
-    const std::string command = environment + " TAVIX_DATA_HOME=" + directory + "/data LIBGL_ALWAYS_SOFTWARE=1 timeout 120 " +
-                                std::string(TAVIX_APP_BINARY) + " " +
-                                arguments + " >" + directory + "/out.txt 2>" + directory + "/err.txt";
+    const std::string command = environment + " TAVIX_DATA_HOME=" + directory +
+                                "/data LIBGL_ALWAYS_SOFTWARE=1 timeout 120 " + std::string(TAVIX_APP_BINARY) +
+                                " " + arguments + " >" + directory + "/out.txt 2>" + directory + "/err.txt";
     const int status = std::system(command.c_str());
     err = readAll(directory + "/err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -159,8 +163,8 @@ TEST(TavixApp, StartsTheSampleGameFromTheDemoStartPageAndTheGameTalksToTheApp) {
     // Kept for people to look at: the game with its buttons, as the app shows it.
     const std::string png = artifactPath("tavix-app-sample-game.png");
     std::string err;
-    ASSERT_EQ(runApp("--headless --frames 30 --screenshot " + png + " " + servers.appArguments(), directory.path(),
-                     err),
+    ASSERT_EQ(runApp("--headless --frames 30 --screenshot " + png + " " + servers.appArguments(),
+                     directory.path(), err),
               0)
         << err;
     // The start page's script reached the app's handlers.
@@ -188,13 +192,17 @@ TEST(TavixApp, HeadlessTheLoginWindowsAgreementPageLoadsIntoTheScreenshot) {
     const std::string png = artifactPath("tavix-app-agreement-page.png");
     std::string err;
     // No display at all: the web page gets a private one of its own.
-    ASSERT_EQ(runApp("--headless --press 《用户协议》 --frames 300 --screenshot " + png + " " + servers.appArguments(),
+    ASSERT_EQ(runApp("--headless --press 《用户协议》 --frames 300 --screenshot " + png + " " +
+                         servers.appArguments(),
                      directory.path(), err, "env -u DISPLAY -u WAYLAND_DISPLAY"),
               0)
         << err;
     EXPECT_NE(err.find("pressed \"《用户协议》\""), std::string::npos) << err;
     // The picture waited for the page, not for a time-out.
     EXPECT_EQ(err.find("did not settle"), std::string::npos) << err;
+    // Neither the app nor the processes it started for the page (the X server, the web engine's)
+    // provoked the GL driver's notice about an option set in the environment.
+    EXPECT_EQ(err.find("ATTENTION"), std::string::npos) << err;
     const oskit::gl::Image image = oskit::readPng(png);
     ASSERT_EQ(image.width, 540);
     // The agreement page over the game: mostly white, with the page's dark grey letters and its
@@ -216,9 +224,10 @@ TEST(TavixApp, HeadlessTheLoginWindowsAgreementPageLoadsIntoTheScreenshot) {
 TEST(TavixApp, WithoutItsStartPageTheAppStillRunsAndSaysWhy) {
     testsupport::ScratchDirectory directory("tavix-app");
     std::string err;
-    EXPECT_EQ(runApp("--headless --frames 2 --allow-http --start-page http://127.0.0.1:9/vorat5_bt6/qyios.html",
-                     directory.path(), err),
-              0)
+    EXPECT_EQ(
+        runApp("--headless --frames 2 --allow-http --start-page http://127.0.0.1:9/vorat5_bt6/qyios.html",
+               directory.path(), err),
+        0)
         << err;
     EXPECT_NE(err.find("@onError"), std::string::npos) << err;
     EXPECT_EQ(runApp("--frames", directory.path(), err), 2);
@@ -246,7 +255,8 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-            const std::string command = "exec " + std::string(TAVIX_APP_BINARY) + " " + arguments + " 2>" + errPath;
+            const std::string command =
+                "exec " + std::string(TAVIX_APP_BINARY) + " " + arguments + " 2>" + errPath;
             ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -293,10 +303,12 @@ TEST(TavixApp, ASecondStartWithAUrlHandsItToTheRunningAppThroughItsDelegateAndEn
             << readAll(firstErr);
         std::string err;
         EXPECT_EQ(runApp("--headless --open-url '" + url + "'", directory.path(), err), 0) << err;
-        EXPECT_NE(readAll(directory / "out.txt").find("handed the URL to the running tavix-app"), std::string::npos);
+        EXPECT_NE(readAll(directory / "out.txt").find("handed the URL to the running tavix-app"),
+                  std::string::npos);
         // The first took it through its delegate's openURL, which logs no more than the scheme.
         EXPECT_TRUE(waitFor([&] {
-            return readAll(firstErr).find("AppDelegate: openURL dolvexalipayscheme3688:") != std::string::npos;
+            return readAll(firstErr).find("AppDelegate: openURL dolvexalipayscheme3688:") !=
+                   std::string::npos;
         })) << readAll(firstErr);
         EXPECT_EQ(readAll(firstErr).find("handed"), std::string::npos);
         // A plain second start runs on its own and leaves URLs to the first.
@@ -307,7 +319,8 @@ TEST(TavixApp, ASecondStartWithAUrlHandsItToTheRunningAppThroughItsDelegateAndEn
     EXPECT_FALSE(std::filesystem::exists(runtime + "/tavix-app.socket"));
     // With none running, the start with the URL is the app and opens it itself.
     std::string err;
-    EXPECT_EQ(runApp("--headless --frames 1 " + noGame + " --open-url '" + url + "'", directory.path(), err), 0)
+    EXPECT_EQ(runApp("--headless --frames 1 " + noGame + " --open-url '" + url + "'", directory.path(), err),
+              0)
         << err;
     EXPECT_NE(err.find("AppDelegate: openURL dolvexalipayscheme3688:"), std::string::npos) << err;
     ::unsetenv("XDG_RUNTIME_DIR");
@@ -315,18 +328,21 @@ TEST(TavixApp, ASecondStartWithAUrlHandsItToTheRunningAppThroughItsDelegateAndEn
 
 TEST(TavixApp, TheDesktopEntryRoutesTheAppsSchemeToTavixApp) {
     testsupport::ScratchDirectory directory("tavix-app");
-    const std::string environment = "XDG_DATA_HOME=" + directory / "data" + " XDG_CONFIG_HOME=" + directory / "config" +
+    const std::string environment = "XDG_DATA_HOME=" + directory / "data" +
+                                    " XDG_CONFIG_HOME=" + directory / "config" +
                                     " XDG_DATA_DIRS=" + directory / "none" + " ";
     const std::string script = std::string(TAVIX_SOURCE_DIR) + "/scripts/install-desktop-entry";
     ASSERT_EQ(std::system((environment + script + " '" + TAVIX_APP_BINARY + "' >/dev/null").c_str()), 0);
     const std::string entry = readAll(directory / "data/applications/tavix-app.desktop");
-    EXPECT_NE(entry.find("Exec=\"" + std::string(TAVIX_APP_BINARY) + "\" --open-url %u\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Exec=\"" + std::string(TAVIX_APP_BINARY) + "\" --open-url %u\n"), std::string::npos)
+        << entry;
     EXPECT_NE(entry.find("MimeType=x-scheme-handler/dolvexalipayscheme3688;\n"), std::string::npos) << entry;
     if (std::system("command -v xdg-mime >/dev/null") == 0) {
-        ASSERT_EQ(std::system((environment + "xdg-mime query default x-scheme-handler/dolvexalipayscheme3688 >" +
-                               directory / "default.txt")
-                                  .c_str()),
-                  0);
+        ASSERT_EQ(
+            std::system((environment + "xdg-mime query default x-scheme-handler/dolvexalipayscheme3688 >" +
+                         directory / "default.txt")
+                            .c_str()),
+            0);
         EXPECT_EQ(readAll(directory / "default.txt"), "tavix-app.desktop\n");
     }
 }
@@ -338,10 +354,12 @@ TEST(TavixApp, TheWindowKeepsTheShapeAskedForInBothOrientations) {
           std::tuple{"540x960", 540, 960, "540x960, portrait (the app allows orientations 26)"}}) {
         const std::string png = directory / (std::string(size) + ".png");
         std::string err;
-        ASSERT_EQ(runApp(std::string("--headless --frames 1 --size ") + size +
-                             " --allow-http --start-page http://127.0.0.1:9/vorat5_bt6/qyios.html --screenshot " + png,
-                         directory.path(), err),
-                  0)
+        ASSERT_EQ(
+            runApp(std::string("--headless --frames 1 --size ") + size +
+                       " --allow-http --start-page http://127.0.0.1:9/vorat5_bt6/qyios.html --screenshot " +
+                       png,
+                   directory.path(), err),
+            0)
             << err;
         const oskit::gl::Image image = oskit::readPng(png);
         EXPECT_EQ(image.width, width) << size;

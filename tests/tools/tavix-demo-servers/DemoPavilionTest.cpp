@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/platform/FakePlatformServer.h"
@@ -86,6 +89,68 @@ TEST_F(DemoPavilionTest, GiftOrdersAreFreeForThePavilionsFreeActivityAndTheShopK
         EXPECT_EQ(reply["data"]["is_free"], Value(row.isFree));
         EXPECT_EQ(reply["data"]["amount"], row.body["amount"]);
         EXPECT_EQ(reply["data"]["goods_name"], Value(row.product));
+    }
+}
+
+// A claim grants what the card shows (main goods and sublist), and a paid order leaves the gift or
+// privilege bought, so it then offers its claim instead of a second purchase.
+TEST_F(DemoPavilionTest, ClaimsGrantTheShownGoodsAndPaidOrdersStayBought) {
+    const auto names = [](const Value& list) {
+        std::vector<std::string> shown;
+        for (const Value& goods : list.array()) {
+            shown.push_back(goods["goodsname"].string() + "x" + goods["goodsnum"].description());
+        }
+        return shown;
+    };
+    const auto privilege = [&](int id) {
+        const Value list = answer(FakeOperatorServer::kPrivilegeActList,
+                                  Value::dictionary({{"acttype", 13}}))["data"]["list"];
+        for (const Value& entry : list.array()) {
+            if (entry["activity_id"].intValue() == id) {
+                return entry["activity_info"];
+            }
+        }
+        return Value();
+    };
+    const Value gold = privilege(8202);
+    ASSERT_EQ(gold["is_buy"], Value("1")) << "黄金赞助 starts bought";
+    std::vector<std::string> shown = names(gold["rootlist"]);
+    for (const std::string& daily : names(gold["sublist"])) {
+        shown.push_back(daily);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"赞助称号x1", "钻石x100", "金币x20000"}));
+    const Value granted =
+        answer(FakeOperatorServer::kReceivePrivilegeGift, Value::dictionary({{"activityid", 8202}}));
+    EXPECT_EQ(names(granted["data"]["goodslist"]), shown);
+    EXPECT_EQ(privilege(8202)["is_receive"], Value("1"));
+    EXPECT_EQ(
+        answer(FakeOperatorServer::kReceivePrivilegeGift, Value::dictionary({{"activityid", 999}}))["code"]
+            .intValue(),
+        0)
+        << "no goods for an unknown id";
+
+    const struct {
+        const char* name;
+        const char* orderPath;
+        Value order;
+        std::function<Value()> record;
+    } paid[] = {
+        {"resource gift", FakeOperatorServer::kOrderGift,
+         Value::dictionary({{"activityid", "8101"}, {"goods_id", "81011"}, {"amount", "12.500"}}),
+         [&] {
+             return answer(FakeOperatorServer::kSourceActInfo,
+                           Value::dictionary({{"activity_id", 8101}}))["data"];
+         }},
+        {"privilege", FakeOperatorServer::kOrderGift,
+         Value::dictionary({{"activityid", 8201}, {"goods_id", "82011"}, {"amount", "68.00"}}),
+         [&] { return privilege(8201); }},
+    };
+    for (const auto& row : paid) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.record()["is_buy"].intValue(), 0);
+        ASSERT_EQ(answer(row.orderPath, row.order)["data"]["is_free"], Value("0"));
+        EXPECT_EQ(row.record()["is_buy"].intValue(), 1);
+        EXPECT_EQ(row.record()["is_receive"].intValue(), 0) << "bought, not yet claimed";
     }
 }
 

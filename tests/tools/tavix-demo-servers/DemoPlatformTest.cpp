@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
 
 #include <httplib.h>
 
+#include "oskit/foundation/PercentEscape.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVLoginAPI.h"
 #include "platform_sdk/core/DVPayAPI.h"
 #include "platform_sdk/core/DVRequest.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
-#include "oskit/foundation/PercentEscape.h"
 #include "platform_sdk/core/URLEncode.h"
 #include "tests/platform_sdk/core/BuilderTestFixture.h"
+#include "tools/tavix-demo-servers/DemoPages.h"
 #include "tools/tavix-demo-servers/DemoPayments.h"
 #include "tools/tavix-demo-servers/DemoPlatform.h"
 #include "tools/tavix-demo-servers/DemoRecords.h"
@@ -75,12 +77,23 @@ TEST_F(DemoPlatformTest, OnlyTheAccountWhoseDayIsUsedUpGetsTheOnlineTimeLimit) {
     }
 }
 
-TEST_F(DemoPlatformTest, TheCustomerServicePageIsServed) {
+// The customer-service pages are the demo's own, on 127.0.0.1: the floating button's and the Mine
+// page's chat (the app is handed its address).
+TEST_F(DemoPlatformTest, TheCustomerServicePagesAreServed) {
+    struct Case {
+        std::string path;
+        const char* text;
+    } cases[] = {
+        {"/sdkapicoupon2/sdkservicesdk/sdk_kefu_index?username=demo01&type=ios", "在线客服"},
+        {std::string(tavix::demo::kChatPagePath) + "?sysNum=dolvexsdk&sourceId=4&lang=zh_CN", "智能客服"},
+    };
     httplib::Client client(server.origin());
-    const auto page = client.Get("/sdkapicoupon2/sdkservicesdk/sdk_kefu_index?username=demo01&type=ios");
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->status, 200);
-    EXPECT_NE(page->body.find("在线客服"), std::string::npos);
+    for (const Case& c : cases) {
+        const auto page = client.Get(c.path);
+        ASSERT_TRUE(page) << c.path;
+        EXPECT_EQ(page->status, 200) << c.path;
+        EXPECT_NE(page->body.find(c.text), std::string::npos) << c.path;
+    }
 }
 
 // The account that needs its real name is asked for it at each login until the form sent a name
@@ -179,6 +192,32 @@ TEST_F(DemoPlatformTest, AddedSubAccountsJoinTheList) {
     EXPECT_EQ(full["code"].integerValue(), 0);
     EXPECT_EQ(full["msg"], Value("小号数量已达上限"));
     EXPECT_EQ(demo.subAccountsOf("demo01").size(), tavix::demo::DemoPlatform::kMostSubAccounts);
+
+    // The chooser and the user centre's page mark the sub-account the last login chose (the main
+    // one before any choice); a sub-account of another account is refused and changes nothing.
+    const auto lastUsed = [&](const char* user) {
+        std::vector<std::string> marked;
+        const Value chooser = ask(DVPath::kLoginSubAccounts, Value::dictionary({{"z", user}}));
+        const Value page = ask(DVPath::kMySubAccounts, Value::dictionary({{"username", user}}));
+        for (const Value* rows : {&chooser["data"], &page["c"]}) {
+            for (const Value& row : rows->array()) {
+                if (row["lasttime"].boolValue()) {
+                    marked.push_back(row["username"].description());
+                }
+            }
+        }
+        return marked;
+    };
+    const auto choose = [&](const char* user, const char* sub) {
+        return askForm(DVPath::kSubAccountCheck, Value::dictionary({{"username", user}, {"xh", sub}}))["a"]
+            .intValue();
+    };
+    EXPECT_EQ(lastUsed("demo01"), (std::vector<std::string>{"demo01", "demo01"}));
+    EXPECT_EQ(choose("demo01", "demo01-3"), 1);
+    EXPECT_EQ(lastUsed("demo01"), (std::vector<std::string>{"demo01-3", "demo01-3"}));
+    EXPECT_EQ(choose("demo01", "demo02"), 0);
+    EXPECT_EQ(lastUsed("demo01"), (std::vector<std::string>{"demo01-3", "demo01-3"}));
+    EXPECT_EQ(lastUsed("demo02"), (std::vector<std::string>{"demo02", "demo02"}));
 }
 
 // Every pay way of the payment centre can be tried: the balance ways use up the account's coins,
@@ -235,13 +274,15 @@ TEST_F(DemoPlatformTest, EveryPayWayIsOfferedAndEachRoadPays) {
                     .array()
                     .empty());
 
-    const Value app = ask(DVPath::kAppPayOrder,
-                          Value::dictionary({{"c", "demo01"}, {"x", "1700000000001234"}, {"b", "6.00"}, {"l", "60 元宝"}}));
+    const Value app =
+        ask(DVPath::kAppPayOrder,
+            Value::dictionary({{"c", "demo01"}, {"x", "1700000000001234"}, {"b", "6.00"}, {"l", "60 元宝"}}));
     EXPECT_EQ(app["z"], Value(1));
-    EXPECT_EQ(app["c"], Value("out_trade_no=1700000000001234&total_amount=6.00&subject=60%20%E5%85%83%E5%AE%9D"
-                              "&notify_url=" +
-                              oskit::percentEscaped(server.origin() + "/h5pay/confirm?order=1700000000001234", "-._~") +
-                              "&sign=demo"));
+    EXPECT_EQ(app["c"],
+              Value("out_trade_no=1700000000001234&total_amount=6.00&subject=60%20%E5%85%83%E5%AE%9D"
+                    "&notify_url=" +
+                    oskit::percentEscaped(server.origin() + "/h5pay/confirm?order=1700000000001234", "-._~") +
+                    "&sign=demo"));
 
     const Value web = ask(DVPath::kWebPayOrder,
                           Value::dictionary({{"c", "demo01"}, {"x", "1700000000005678"}, {"b", "6.00"}}));
@@ -270,8 +311,9 @@ TEST_F(DemoPlatformTest, EveryCouponScreenReadsTheOneCouponBook) {
         std::vector<std::string> cids;
         std::int64_t pages = 1;
         for (std::int64_t page = 1; page <= pages; ++page) {
-            const Value reply = askForm(DVPath::kMyCoupons,
-                                        Value::dictionary({{"username", user}, {"status", "1"}, {"pagecode", page}}));
+            const Value reply =
+                askForm(DVPath::kMyCoupons,
+                        Value::dictionary({{"username", user}, {"status", "1"}, {"pagecode", page}}));
             pages = std::min<std::int64_t>(reply["total_page"].integerValue(), 3);
             for (const Value& row : reply["lists"].array()) {
                 cids.push_back(row["cid"].description());
@@ -301,48 +343,52 @@ TEST_F(DemoPlatformTest, EveryCouponScreenReadsTheOneCouponBook) {
     EXPECT_EQ(total("demo01"), "2/6");
 
     EXPECT_EQ(offered("demo03"), Cids{});
-    EXPECT_EQ(ask(DVPath::kTakeCoupon, Value::dictionary({{"username", "demo03"}, {"cid", "4"}}))["a"], Value(1));
+    EXPECT_EQ(ask(DVPath::kTakeCoupon, Value::dictionary({{"username", "demo03"}, {"cid", "4"}}))["a"],
+              Value(1));
     EXPECT_EQ(offered("demo03"), Cids{"4"});
     EXPECT_EQ(total("demo03"), "1/15");
     EXPECT_EQ(ask(DVPath::kTakeAllCoupons, Value::dictionary({{"username", "demo03"}}))["a"], Value(1));
     EXPECT_EQ(usable("demo03"), (Cids{"1", "2", "3", "4", "5", "6"}));
 
     // Paid with coins: used at once; the same coupon again is refused and charges nothing.
-    const Value paid = ask(DVPath::kCoinOrder, Value::dictionary({{"f", "demo01"}, {"b", "50"}, {"cid", "1"}}));
+    const Value paid =
+        ask(DVPath::kCoinOrder, Value::dictionary({{"f", "demo01"}, {"b", "50"}, {"cid", "1"}}));
     EXPECT_EQ(paid["z"], Value(1));
-    const Value again = ask(DVPath::kCoinOrder, Value::dictionary({{"f", "demo01"}, {"b", "50"}, {"cid", "1"}}));
+    const Value again =
+        ask(DVPath::kCoinOrder, Value::dictionary({{"f", "demo01"}, {"b", "50"}, {"cid", "1"}}));
     EXPECT_EQ(again["z"], Value(-3));
     EXPECT_EQ(demo.payments().walletOf("demo01").coins, 950);
     EXPECT_EQ(offered("demo01"), Cids{"2"});
     EXPECT_EQ(usable("demo01"), Cids{"2"});
     EXPECT_EQ(total("demo01"), "1/5");
-    const Value used =
-        askForm(DVPath::kMyCoupons, Value::dictionary({{"username", "demo01"}, {"status", "2"}, {"pagecode", 1}}));
+    const Value used = askForm(DVPath::kMyCoupons,
+                               Value::dictionary({{"username", "demo01"}, {"status", "2"}, {"pagecode", 1}}));
     ASSERT_FALSE(used["lists"].array().empty());
     EXPECT_EQ(used["lists"].array()[0]["cid"], Value(1));
     // Expired coupons ended before today's coupons began.
-    const Value expired =
-        askForm(DVPath::kMyCoupons, Value::dictionary({{"username", "demo01"}, {"status", "0"}, {"pagecode", 1}}));
+    const Value expired = askForm(
+        DVPath::kMyCoupons, Value::dictionary({{"username", "demo01"}, {"status", "0"}, {"pagecode", 1}}));
     ASSERT_FALSE(expired["lists"].array().empty());
     for (const Value& row : expired["lists"].array()) {
         EXPECT_LT(row["end_time"].description(), "2026-12-01") << row.description();
     }
 
     // The provider's order keeps the coupon until the provider confirms it (a cancel leaves it).
-    const Value app = ask(DVPath::kAppPayOrder, Value::dictionary({{"c", "demo01"},
-                                                                   {"x", "1700000000009999"},
-                                                                   {"b", "25.00"},
-                                                                   {"cid", "2"}}));
+    const Value app =
+        ask(DVPath::kAppPayOrder,
+            Value::dictionary({{"c", "demo01"}, {"x", "1700000000009999"}, {"b", "25.00"}, {"cid", "2"}}));
     EXPECT_EQ(app["z"], Value(1));
     EXPECT_EQ(offered("demo01"), Cids{"2"});
     server.confirmWebPayment("1700000000009999");
     EXPECT_EQ(offered("demo01"), Cids{});
     EXPECT_EQ(total("demo01"), "0/0");
     // A coupon paying the whole order is used at once; one never claimed is refused.
-    EXPECT_EQ(ask(DVPath::kWebPayOrder, Value::dictionary({{"c", "demo03"}, {"x", "1"}, {"b", "0"}, {"cid", "3"}}))["code"],
+    EXPECT_EQ(ask(DVPath::kWebPayOrder,
+                  Value::dictionary({{"c", "demo03"}, {"x", "1"}, {"b", "0"}, {"cid", "3"}}))["code"],
               Value(11));
     EXPECT_EQ(offered("demo03"), (Cids{"1", "2", "4", "5", "6"}));
-    EXPECT_EQ(ask(DVPath::kWebPayOrder, Value::dictionary({{"c", "demo02"}, {"x", "2"}, {"b", "6.00"}, {"cid", "1"}}))["code"],
+    EXPECT_EQ(ask(DVPath::kWebPayOrder,
+                  Value::dictionary({{"c", "demo02"}, {"x", "2"}, {"b", "6.00"}, {"cid", "1"}}))["code"],
               Value(0));
 }
 
@@ -352,7 +398,8 @@ TEST_F(DemoPlatformTest, RefusedLoginsSayWhyAndOneTapAccountsRegisterAndLogIn) {
     auto login = [&](const std::string& user, const std::string& password) {
         std::string outcome;
         DVLoginAPI::LonginWithUsername(
-            Value(user), Value(password), [&](const LoginResult& result) { outcome = "in:" + result.userName.description(); },
+            Value(user), Value(password),
+            [&](const LoginResult& result) { outcome = "in:" + result.userName.description(); },
             [&](const Value& message, const Value& code) {
                 outcome = message.description() + "/" + code.description();
             });
@@ -380,10 +427,11 @@ TEST_F(DemoPlatformTest, RefusedLoginsSayWhyAndOneTapAccountsRegisterAndLogIn) {
         std::string password;
         const char* outcome;
     };
-    for (const Case& c : {Case{name, "12345", "密码不能少于6位"}, Case{"tv12", "123456", "用户名须为6到20位字母或数字"},
-                          Case{"tv 123456", "123456", "用户名须为6到20位字母或数字"},
-                          Case{"demo01", "123456", "用户名已存在"}, Case{name, "chosen1", "registered"},
-                          Case{name, "chosen2", "用户名已存在"}}) {
+    for (const Case& c :
+         {Case{name, "12345", "密码不能少于6位"}, Case{"tv12", "123456", "用户名须为6到20位字母或数字"},
+          Case{"tv 123456", "123456", "用户名须为6到20位字母或数字"},
+          Case{"demo01", "123456", "用户名已存在"}, Case{name, "chosen1", "registered"},
+          Case{name, "chosen2", "用户名已存在"}}) {
         EXPECT_EQ(enroll(c.user, c.password), c.outcome) << c.user << " " << c.password;
     }
     EXPECT_EQ(login(name, "chosen1"), "in:" + name);
@@ -394,7 +442,9 @@ TEST_F(DemoPlatformTest, RefusedLoginsSayWhyAndOneTapAccountsRegisterAndLogIn) {
 // unbinding takes it away; the task page's sign is the one the SDK makes.
 TEST_F(DemoPlatformTest, TheMinePageBindsAndUnbindsWithTheDemoCode) {
     using tavix::demo::DemoUserCentre;
-    const auto home = [&] { return ask(DVPath::kUserHome, Value::dictionary({{"username", "demo01"}}))["c"]["uinfo"]; };
+    const auto home = [&] {
+        return ask(DVPath::kUserHome, Value::dictionary({{"username", "demo01"}}))["c"]["uinfo"];
+    };
     const auto code = [&](Value number, Value name, const char* type) {
         std::string outcome;
         DVLoginAPI::getSdkCodeWithNumber(
@@ -413,8 +463,9 @@ TEST_F(DemoPlatformTest, TheMinePageBindsAndUnbindsWithTheDemoCode) {
     EXPECT_EQ(code(Value("1381234567"), Value(""), "4"), "手机号格式不正确");
     EXPECT_EQ(code(Value("13812345678"), Value(""), "4"), "验证码已发送");
     const auto bind = [&](const char* code) {
-        return ask(DVPath::kBindPhone,
-                   Value::dictionary({{"username", "demo01"}, {"tel", "13812345678"}, {"newcode", code}}))["b"];
+        return ask(
+            DVPath::kBindPhone,
+            Value::dictionary({{"username", "demo01"}, {"tel", "13812345678"}, {"newcode", code}}))["b"];
     };
     EXPECT_EQ(bind("000000"), Value("验证码错误"));
     EXPECT_EQ(bind(DemoUserCentre::kDemoCode), Value("绑定成功"));
@@ -423,15 +474,17 @@ TEST_F(DemoPlatformTest, TheMinePageBindsAndUnbindsWithTheDemoCode) {
     EXPECT_EQ(bound["mobile"], Value("138****5678"));
 
     EXPECT_EQ(code(Value(""), Value("demo01"), "7"), "验证码已发送");
-    EXPECT_EQ(ask(DVPath::kUnbindPhone, Value::dictionary({{"username", "demo01"}, {"code", DemoUserCentre::kDemoCode}}))["b"],
+    EXPECT_EQ(ask(DVPath::kUnbindPhone,
+                  Value::dictionary({{"username", "demo01"}, {"code", DemoUserCentre::kDemoCode}}))["b"],
               Value("解绑成功"));
     EXPECT_EQ(home()["ismobile"], Value(0));
     EXPECT_EQ(code(Value(""), Value("demo01"), "7"), "该账号未绑定手机号");
 
     httplib::Client client(server.origin());
-    const std::string sign = URLEncode::md5String("username=demo01&appkey=" + DVSettings::current().taskPageKey +
-                                                  "&logintime=1765600000");
-    const auto page = client.Get("/sdkapicoupon2/Agreement/rw?username=demo01&logintime=1765600000&sign=" + sign);
+    const std::string sign = URLEncode::md5String(
+        "username=demo01&appkey=" + DVSettings::current().taskPageKey + "&logintime=1765600000");
+    const auto page =
+        client.Get("/sdkapicoupon2/Agreement/rw?username=demo01&logintime=1765600000&sign=" + sign);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("每日任务"), std::string::npos);
@@ -480,12 +533,26 @@ TEST_F(DemoPlatformTest, PhonesLogInAndResetPasswordsWithTheDemoCode) {
     EXPECT_EQ(phoneLogin("13900139000", kCode), "in:13900139000");
     EXPECT_EQ(phoneLogin("13900139000", kCode), "in:13900139000") << "the same account again";
     EXPECT_EQ(demo.userCentre().phoneOf("13900139000"), "13900139000");
+    // The new account is named by its masked phone and has no real name until it gives one.
+    const auto home = [&] {
+        return ask(DVPath::kUserHome, Value::dictionary({{"username", "13900139000"}}))["c"]["uinfo"];
+    };
+    EXPECT_EQ(home()["nicename"], Value("139****9000"));
+    EXPECT_FALSE(home()["id_card"].boolValue());
+    ShareVale::sharedInstance()->setUserName(Value("13900139000"));
+    bool verified = false;
+    DVLoginAPI::postRealNameToServerWithRealName(
+        Value("张三"), Value("11010119900307001X"), [&](const rzResult&) { verified = true; },
+        [](const Value&) {});
+    ASSERT_TRUE(runUntil([&] { return verified; }));
+    EXPECT_TRUE(home()["id_card"].boolValue());
 
     EXPECT_EQ(sendCode("13812345678", "5"), DemoUserCentre::kNoAccountForPhone);
     EXPECT_EQ(reset("13812345678", kCode, "newpass1"), DemoUserCentre::kNoAccountForPhone);
-    ASSERT_EQ(ask(DVPath::kBindPhone,
-                  Value::dictionary({{"username", "demo02"}, {"tel", "13812345678"}, {"newcode", kCode}}))["b"],
-              Value("绑定成功"));
+    ASSERT_EQ(
+        ask(DVPath::kBindPhone,
+            Value::dictionary({{"username", "demo02"}, {"tel", "13812345678"}, {"newcode", kCode}}))["b"],
+        Value("绑定成功"));
     EXPECT_EQ(sendCode("13812345678", "5"), "验证码已发送");
     EXPECT_EQ(phoneLogin("13812345678", kCode), "in:demo02");
     EXPECT_EQ(reset("13812345678", "000000", "newpass1"), "验证码错误");
@@ -504,12 +571,15 @@ TEST_F(DemoPlatformTest, MessagesGiftCardsAndRecordsFollowTheAccount) {
         return ask(DVPath::kUserHome, Value::dictionary({{"username", user}}))["c"]["uinfo"]["weidu"];
     };
     EXPECT_EQ(unread("demo02"), Value(DemoMessages::kUnread));
-    const Value first = askForm(DVPath::kMessageList, Value::dictionary({{"username", "demo02"}, {"pagecode", 1}}));
+    const Value first =
+        askForm(DVPath::kMessageList, Value::dictionary({{"username", "demo02"}, {"pagecode", 1}}));
     EXPECT_EQ(first["c"].count(), static_cast<std::size_t>(DemoMessages::kPerPage));
     EXPECT_EQ(first["allnum"].intValue(), 2);
     EXPECT_EQ(first["c"].at(0)["status"], Value("0"));
     ASSERT_TRUE(server.pageAt(std::string(tavix::test::FakePlatformServer::kBasePath) + "Mynews/detail/1"));
-    EXPECT_EQ(askForm(DVPath::kReadMessage, Value::dictionary({{"id", 1}, {"username", "demo02"}}))["a"].intValue(), 1);
+    EXPECT_EQ(
+        askForm(DVPath::kReadMessage, Value::dictionary({{"id", 1}, {"username", "demo02"}}))["a"].intValue(),
+        1);
     EXPECT_EQ(unread("demo02"), Value(DemoMessages::kUnread - 1));
     EXPECT_EQ(unread("demo03"), Value(DemoMessages::kUnread));
 
@@ -523,24 +593,84 @@ TEST_F(DemoPlatformTest, MessagesGiftCardsAndRecordsFollowTheAccount) {
     const Value cards = askForm(DVPath::kGiftCards, Value::dictionary({{"username", "demo02"}, {"lx", 2}}));
     ASSERT_TRUE(cards.isArray());
     EXPECT_EQ(cards.at(0)["code"], given["c"]);
-    EXPECT_NE(tavix::demo::DemoActivities::codeOf("demo02", 3), tavix::demo::DemoActivities::codeOf("demo03", 3));
-    EXPECT_FALSE(askForm(DVPath::kGiftCards, Value::dictionary({{"username", "demo02"}, {"lx", 9}})).isArray());
+    EXPECT_NE(tavix::demo::DemoActivities::codeOf("demo02", 3),
+              tavix::demo::DemoActivities::codeOf("demo03", 3));
+    EXPECT_FALSE(
+        askForm(DVPath::kGiftCards, Value::dictionary({{"username", "demo02"}, {"lx", 9}})).isArray());
 
-    const Value exchanged = askForm(DVPath::kVoucherIncomeRecords,
-                                    Value::dictionary({{"username", "demo02"}, {"screen", 2}, {"pagecode", 1}}));
+    const Value exchanged =
+        askForm(DVPath::kVoucherIncomeRecords,
+                Value::dictionary({{"username", "demo02"}, {"screen", 2}, {"pagecode", 1}}));
     ASSERT_GT(exchanged["c"]["lists"].count(), 0u);
     for (const Value& record : exchanged["c"]["lists"].array()) {
         EXPECT_EQ(record["remark"], Value("金币兑换"));
     }
-    EXPECT_EQ(askForm(DVPath::kVoucherIncomeRecords, Value::dictionary({{"username", "demo02"}, {"screen", 0}}))["c"]["total_page"],
+    EXPECT_EQ(askForm(DVPath::kVoucherIncomeRecords,
+                      Value::dictionary({{"username", "demo02"}, {"screen", 0}}))["c"]["total_page"],
               Value(tavix::demo::DemoRecords::kPages));
+}
+
+// The money records show what the player did: a payment from a balance heads its book (of that
+// account only), a top-up heads the coin income; no record is dated after now, newest first; and a
+// page opening with "screen" 0 lists the source its menu names then, the first.
+TEST_F(DemoPlatformTest, RecordsListWhatTheAccountDidAndNothingLaterThanNow) {
+    const auto records = [&](const char* path, const char* user, int screen, int page) {
+        return askForm(path,
+                       Value::dictionary({{"username", user}, {"screen", screen}, {"pagecode", page}}))["c"];
+    };
+    const struct {
+        const char* order;
+        const char* price;
+        const char* book;
+        const char* remark;
+    } payments[] = {{DVPath::kCoinOrder, "57", DVPath::kCoinSpendingRecords, "游戏消费-60 元宝"},
+                    {DVPath::kVoucherOrder, "6", DVPath::kVoucherSpendingRecords, "游戏充值"},
+                    {DVPath::kStarCoinOrder, "4", DVPath::kStarCoinSpendingRecords, "游戏消费-60 元宝"}};
+    for (const auto& paid : payments) {
+        SCOPED_TRACE(paid.order);
+        ASSERT_EQ(
+            ask(paid.order, Value::dictionary({{"f", "demo01"}, {"b", paid.price}, {"k", "60 元宝"}}))["z"],
+            Value(1));
+        const Value first = records(paid.book, "demo01", 0, 1)["lists"].at(0);
+        EXPECT_EQ(first["remark"], Value(paid.remark));
+        EXPECT_EQ(first["money"], Value(paid.price));
+        EXPECT_NE(records(paid.book, "demo02", 0, 1)["lists"].at(0), first);
+    }
+    demo.payments().credit("demo01", 300);
+    const Value topUp = records(DVPath::kCoinIncomeRecords, "demo01", 0, 1)["lists"].at(0);
+    EXPECT_EQ(topUp["remark"], Value("平台币充值"));
+    EXPECT_EQ(topUp["money"], Value("300"));
+
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char nowText[32];
+    std::strftime(nowText, sizeof nowText, "%Y-%m-%d %H:%M", &local);
+    for (const char* path :
+         {DVPath::kCoinIncomeRecords, DVPath::kCoinSpendingRecords, DVPath::kStarCoinIncomeRecords,
+          DVPath::kStarCoinSpendingRecords, DVPath::kVoucherIncomeRecords, DVPath::kVoucherSpendingRecords}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(records(path, "demo01", 0, 1), records(path, "demo01", 1, 1));
+        std::string previous = nowText;
+        const Value firstPage = records(path, "demo01", 0, 1);
+        ASSERT_GE(firstPage["total_page"].intValue(), 1);
+        for (std::int64_t page = 1; page <= firstPage["total_page"].intValue(); ++page) {
+            const Value rows = records(path, "demo01", 0, static_cast<int>(page))["lists"];
+            for (const Value& row : rows.array()) {
+                const std::string time = row["time"].description();
+                EXPECT_LE(time, previous) << "after " << previous;
+                previous = time;
+            }
+        }
+    }
 }
 
 // The strategy tab's data: a posted review is kept and listed first by time, a reply joins its
 // review's replies, and each player likes a review once.
 TEST_F(DemoPlatformTest, ReviewsKeepPostsRepliesAndOneLikePerPlayer) {
     const auto reviews = [&](int px, const char* user) {
-        return askForm(DVPath::kComments, Value::dictionary({{"username", user}, {"px", px}, {"pagecode", 1}}))["c"];
+        return askForm(DVPath::kComments,
+                       Value::dictionary({{"username", user}, {"px", px}, {"pagecode", 1}}))["c"];
     };
     const Value popular = reviews(1, "demo02");
     ASSERT_GT(popular["lists"].count(), 1u);
@@ -555,14 +685,21 @@ TEST_F(DemoPlatformTest, ReviewsKeepPostsRepliesAndOneLikePerPlayer) {
     EXPECT_EQ(newest["full_name"], Value("demo02"));
 
     const Value id = newest["id"];
-    EXPECT_EQ(post(Value::dictionary({{"username", "demo03"}, {"content", "同意"}, {"pid", id}}))["a"].intValue(), 1);
-    EXPECT_EQ(post(Value::dictionary({{"username", "demo03"}, {"content", "x"}, {"pid", 9999}}))["a"].intValue(), 0);
-    const Value replies = askForm(DVPath::kCommentReplies, Value::dictionary({{"comments_id", id}, {"pagecode", 1}}));
+    EXPECT_EQ(
+        post(Value::dictionary({{"username", "demo03"}, {"content", "同意"}, {"pid", id}}))["a"].intValue(),
+        1);
+    EXPECT_EQ(
+        post(Value::dictionary({{"username", "demo03"}, {"content", "x"}, {"pid", 9999}}))["a"].intValue(),
+        0);
+    const Value replies =
+        askForm(DVPath::kCommentReplies, Value::dictionary({{"comments_id", id}, {"pagecode", 1}}));
     ASSERT_EQ(replies["c"]["lists"].count(), 1u);
     EXPECT_EQ(replies["c"]["lists"].at(0)["content"], Value("同意"));
 
     const auto like = [&](const char* user) {
-        return askForm(DVPath::kLikeComment, Value::dictionary({{"username", user}, {"comments_id", id}}))["a"].intValue();
+        return askForm(DVPath::kLikeComment,
+                       Value::dictionary({{"username", user}, {"comments_id", id}}))["a"]
+            .intValue();
     };
     EXPECT_EQ(like("demo02"), 1);
     EXPECT_EQ(like("demo02"), 0);

@@ -285,10 +285,10 @@ TEST(PlayerOptions, Parsing) {
     using tavix::player::PlayerOptions;
     PlayerOptions options;
     std::string error;
-    ASSERT_TRUE(parsePlayerArguments({"--headless", "--frames", "10", "--size", "720x1280", "--scale=1.5",
-                                      "--color", "112233", "--screenshot", "a.png", "--alert", "hi",
-                                      "--gl-thread", "no"},
-                                     options, error))
+    ASSERT_TRUE(parsePlayerArguments(
+        {"--headless", "--frames", "10", "--size", "720x1280", "--scale=1.5", "--color", "112233",
+         "--screenshot", "a.png", "--alert", "hi", "--gl-thread", "no", "--verbose"},
+        options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.frames, 10);
@@ -299,8 +299,10 @@ TEST(PlayerOptions, Parsing) {
     EXPECT_EQ(options.screenshot, "a.png");
     EXPECT_EQ(options.alert, "hi");
     EXPECT_FALSE(options.glThread);
+    EXPECT_TRUE(options.verbose);
 
     PlayerOptions defaults;
+    EXPECT_FALSE(defaults.verbose);
     EXPECT_NE(defaults.color, (std::array<std::uint8_t, 4>{0, 0, 0, 0xFF}));
     EXPECT_TRUE(defaults.glThread);
     for (const std::vector<std::string>& bad :
