@@ -12,6 +12,7 @@
 #include "platform_sdk/core/LogDescription.h"
 #include "platform_sdk/core/LogSummary.h"
 #include "shell/ShellSettings.h"
+#include "shell/qy_sdk/OperatorReplyData.h"
 #include "shell/qy_sdk/PreservationData.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 #include "shell/qy_sdk/ShellNotifications.h"
@@ -142,6 +143,13 @@ void Login::LoginBtnOnclick(oskit::ui::Control&) {
 
 void Login::replied(const oskit::Value& reply) {
     const std::string code = reply["code"].description();
+    std::string why;
+    if (code == "1" && !OperatorLoginData::read(reply, &why)) {
+        // A success whose account members are of other types is no login: it fails as a reply
+        // that is no {code} object does, and the view stays for another try.
+        oskit::nsLog("LOGIN-- %s", why.c_str());
+        return;
+    }
     oskit::nsLog("DENGL %s", logSummary(reply).c_str());
     const oskit::Value& data = reply["data"];
     oskit::Value userInfo = oskit::Value::dictionary({});

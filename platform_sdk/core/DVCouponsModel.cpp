@@ -9,19 +9,20 @@ oskit::Value asText(const oskit::Value& value) {
 }
 }  // namespace
 
-DVCouponsModel DVCouponsModel::initWithDictionary(const oskit::Value& dictionary) {
+DVCouponsModel DVCouponsModel::initWithDictionary(const oskit::ValueReader& dictionary) {
     DVCouponsModel model;
-    if (!dictionary.isDictionary()) {
+    if (!dictionary.value().isDictionary()) {
         return model;
     }
-    model.gamename = dictionary["gamename"];
-    model.cid = asText(dictionary["cid"]);
-    model.coupon_name = dictionary["coupon_name"];
-    model.pay_money = asText(dictionary["pay_money"]);
-    model.coupon_money = asText(dictionary["coupon_money"]);
-    model.av_time = dictionary["av_time"];
-    model.av = dictionary["av"];
-    model.gid = dictionary["gid"];
+    model.gamename = dictionary.textValue("gamename");
+    model.cid = asText(dictionary.textValue("cid"));
+    model.coupon_name = dictionary.textValue("coupon_name");
+    model.pay_money = asText(dictionary.textValue("pay_money"));
+    model.coupon_money = asText(dictionary.textValue("coupon_money"));
+    model.av_time = dictionary.textValue("av_time");
+    model.av = dictionary.textValue("av");
+    const std::optional<std::int64_t> gid = dictionary.wholeNumber("gid");
+    model.gid = gid ? oskit::Value(static_cast<long long>(*gid)) : oskit::Value();
     return model;
 }
 
@@ -30,5 +31,6 @@ const char* DVCouponsModel::kindText() const {
 }
 
 bool DVCouponsModel::hasAmounts() const {
-    return DVPayMoney::shownMicros(coupon_money).has_value() && DVPayMoney::shownMicros(pay_money).has_value();
+    return DVPayMoney::shownMicros(coupon_money).has_value() &&
+           DVPayMoney::shownMicros(pay_money).has_value();
 }

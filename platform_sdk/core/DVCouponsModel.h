@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oskit/foundation/Value.h"
+#include "oskit/foundation/ValueReader.h"
 
 // One coupon of the coupon list reply. Texts are kept as the reply wrote them; the id, the order
 // amount from which it applies and its value are written as text ("%@": a number becomes its
@@ -18,8 +19,9 @@ struct DVCouponsModel {
     // Non-zero: bound to one game.
     oskit::Value gid;
 
-    // Anything but a dictionary gives an empty coupon (never usable).
-    static DVCouponsModel initWithDictionary(const oskit::Value& dictionary);
+    // Anything but a dictionary gives an empty coupon (never usable). A member of another type
+    // (a list for a text, a text for "gid") is left out and refuses the reader.
+    static DVCouponsModel initWithDictionary(const oskit::ValueReader& dictionary);
     bool isUsable() const { return av.description() == "1"; }
     // Both amounts are money as sent: only then can the price after the coupon be shown.
     bool hasAmounts() const;

@@ -57,7 +57,8 @@ void DVCouponsVC::viewDidLoad() {
     m_tableView->setContentInset(EdgeInsets{0, 0, kFooterHeight, 0});
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
-    for (const auto& part : std::initializer_list<ViewPtr>{m_titleL, m_closeBtn, m_tableView, m_emptyL, m_boxBtn}) {
+    for (const auto& part :
+         std::initializer_list<ViewPtr>{m_titleL, m_closeBtn, m_tableView, m_emptyL, m_boxBtn}) {
         m_couponsView->addSubview(part);
     }
     layoutPanel();
@@ -71,9 +72,11 @@ void DVCouponsVC::layoutPanel() {
     m_couponsView->setFrame(Rect(m_left, kPanelTop, width, height));
     m_titleL->setFrame(Rect(0, 0, width, kCouponsVCHeaderHeight));
     m_closeBtn->setFrame(Rect(width - 60, 0, 60, kCouponsVCHeaderHeight));
-    m_tableView->setFrame(Rect(0, kCouponsVCHeaderHeight, width, std::max(0.0, height - kCouponsVCHeaderHeight)));
+    m_tableView->setFrame(
+        Rect(0, kCouponsVCHeaderHeight, width, std::max(0.0, height - kCouponsVCHeaderHeight)));
     m_boxBtn->setFrame(Rect(0, height - kFooterHeight, width, kFooterHeight));
-    m_emptyL->setFrame(Rect(0, kCouponsVCHeaderHeight, width, std::max(0.0, height - kCouponsVCHeaderHeight - kFooterHeight)));
+    m_emptyL->setFrame(Rect(0, kCouponsVCHeaderHeight, width,
+                            std::max(0.0, height - kCouponsVCHeaderHeight - kFooterHeight)));
 }
 
 void DVCouponsVC::loadData() {
@@ -95,10 +98,21 @@ void DVCouponsVC::loadData() {
             if (!self) {
                 return;
             }
-            if (DVReply::isSuccess(reply, "code") && reply["data"].isArray()) {
-                for (const Value& element : reply["data"].array()) {
-                    self->m_dataSource.push_back(DVCouponsModel::initWithDictionary(element));
-                }
+            // A list with any coupon of the wrong shape is shown as no list: an order made with a
+            // half-read coupon would carry its damage.
+            const auto coupons =
+                !DVReply::isSuccess(reply, "code")
+                    ? std::nullopt
+                    : DVReply::readSuccess(reply, [](const oskit::ValueReader& members) {
+                          std::vector<DVCouponsModel> list;
+                          for (const oskit::ValueReader& element :
+                               members.objects("data").value_or(std::vector<oskit::ValueReader>())) {
+                              list.push_back(DVCouponsModel::initWithDictionary(element));
+                          }
+                          return list;
+                      });
+            if (coupons) {
+                self->m_dataSource.insert(self->m_dataSource.end(), coupons->begin(), coupons->end());
             }
             self->showList();
         },

@@ -1,10 +1,8 @@
 #include "platform_sdk/core/DVInfoResponses.h"
 
-using oskit::Value;
-
-HelpQQAndTel HelpQQAndTel::responseWithDic(const Value& dic) {
+HelpQQAndTel HelpQQAndTel::responseWithDic(const oskit::ValueReader& dic) {
     HelpQQAndTel model;
-    readReplyKeys<HelpQQAndTel>(model, dic["data"],
+    readReplyKeys<HelpQQAndTel>(model, dic.object("data"),
                                 {{"b", &HelpQQAndTel::QQ},
                                  {"z", &HelpQQAndTel::TEL},
                                  {"d", &HelpQQAndTel::mesage},
@@ -13,9 +11,9 @@ HelpQQAndTel HelpQQAndTel::responseWithDic(const Value& dic) {
     return model;
 }
 
-GameDetail GameDetail::responseWithDic(const Value& dic) {
+GameDetail GameDetail::responseWithDic(const oskit::ValueReader& dic) {
     GameDetail model;
-    readReplyKeys<GameDetail>(model, dic["data"],
+    readReplyKeys<GameDetail>(model, dic.object("data"),
                               {{"z", &GameDetail::iconURL},
                                {"b", &GameDetail::desc},
                                {"e", &GameDetail::downLoadURL},

@@ -9,7 +9,7 @@ struct HelpQQAndTel : DVBaseResponse {
     oskit::Value TEL;
     oskit::Value ttbRate;
     oskit::Value libaoShow;
-    static HelpQQAndTel responseWithDic(const oskit::Value& dic);
+    static HelpQQAndTel responseWithDic(const oskit::ValueReader& dic);
 };
 
 struct GameDetail : DVBaseResponse {
@@ -17,5 +17,5 @@ struct GameDetail : DVBaseResponse {
     oskit::Value desc;
     oskit::Value downLoadURL;
     oskit::Value gameName;
-    static GameDetail responseWithDic(const oskit::Value& dic);
+    static GameDetail responseWithDic(const oskit::ValueReader& dic);
 };

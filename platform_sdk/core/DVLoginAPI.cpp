@@ -22,17 +22,32 @@ void setDeviceKeys(Value& request, const char* deviceKey, const char* gameKey, c
     request.set(appKey, session->appID());
 }
 
+// The session values a login reply brings besides its LoginResult: the login token and the box URL.
+struct LoginExtras {
+    Value token;
+    Value url;
+};
+
 // A login reply: "z" 1 is success with its LoginResult (after `store` ran), anything else is a
-// refusal with ("x", "z").
+// refusal with ("x", "z"); a success whose members are of other types fails as a server error.
 NetWorkManager::Success loginReply(DVLoginAPI::LoginSuccess success, DVLoginAPI::Failure failed,
-                                   std::function<void(const Value& reply)> keep) {
-    return [success = std::move(success), failed = std::move(failed), keep = std::move(keep)](const Value& reply) {
-        if (DVReply::isSuccess(reply, "z")) {
-            keep(reply);
-            call(success, LoginResult::responseWithDic(reply));
-        } else {
-            call(failed, reply["x"], reply["z"]);
+                                   std::function<void(const LoginExtras& extras)> keep) {
+    return [success = std::move(success), failed = std::move(failed),
+            keep = std::move(keep)](const Value& reply) {
+        if (!DVReply::isSuccess(reply, "z")) {
+            call(failed, DVReply::message(reply, "x"), reply["z"]);
+            return;
         }
+        const auto read = DVReply::readSuccess(reply, [](const oskit::ValueReader& members) {
+            return std::pair(LoginResult::responseWithDic(members),
+                             LoginExtras{members.textValue("tk"), members.textValue("url")});
+        });
+        if (!read) {
+            call(failed, Value(DVReply::kServerErrorText), Value(DVReply::kTransportFailureCode));
+            return;
+        }
+        keep(read->second);
+        call(success, read->first);
     };
 }
 
@@ -47,9 +62,9 @@ void DVLoginAPI::doPhoneYzmLoginWithNumber(const Value& number, const Value& cod
     request.set("i", code);
     postEncoded(DVPath::kPhoneCodeLogin, request,
                 loginReply(std::move(success), failed,
-                           [](const Value& reply) {
-                               store()->setLoginToken(reply["tk"]);
-                               store()->iosWapBoxUrl = reply["url"];
+                           [](const LoginExtras& extras) {
+                               store()->setLoginToken(extras.token);
+                               store()->iosWapBoxUrl = extras.url;
                            }),
                 failWith(failed, DVReply::kServerErrorText));
 }
@@ -62,12 +77,13 @@ void DVLoginAPI::doNoPwdLoginWithSuccess(LoginSuccess success, Failure failed) {
     request.set("tk", store()->loginToken());
     postEncoded(DVPath::kTokenLogin, request,
                 loginReply(std::move(success), failed,
-                           [](const Value& reply) { store()->setLoginToken(reply["tk"]); }),
+                           [](const LoginExtras& extras) { store()->setLoginToken(extras.token); }),
                 failWith(failed, DVReply::kCannotConnectText));
 }
 
 void DVLoginAPI::getSdkCodeWithNumber(const Value& number, const Value& name, const Value& type,
-                                      std::function<void(const DVBaseResponse&)> success, MessageFailure failed) {
+                                      std::function<void(const DVBaseResponse&)> success,
+                                      MessageFailure failed) {
     Value request = Value::dictionary({});
     request.set("sj", number);
     request.set("username", name);
@@ -80,7 +96,7 @@ void DVLoginAPI::getSdkCodeWithNumber(const Value& number, const Value& name, co
                 response.mesage = Value("验证码已发送");
                 call(success, response);
             } else {
-                call(failed, reply["b"]);
+                call(failed, DVReply::message(reply, "b"));
             }
         },
         failWith(failed, DVReply::kServerErrorText));
@@ -94,12 +110,13 @@ void DVLoginAPI::LonginWithUsername(const Value& userName, const Value& passWorl
     setDeviceKeys(request, "c", "d", "e", "f", "x");
     postEncoded(DVPath::kPasswordLogin, request,
                 loginReply(std::move(success), failed,
-                           [](const Value& reply) { store()->iosWapBoxUrl = reply["url"]; }),
+                           [](const LoginExtras& extras) { store()->iosWapBoxUrl = extras.url; }),
                 failWith(failed, DVReply::kServerErrorText));
 }
 
 void DVLoginAPI::registerNewWithUsername(const Value& userName, const Value& passWorld,
-                                         std::function<void(const RegisterResult&)> success, MessageFailure failed) {
+                                         std::function<void(const RegisterResult&)> success,
+                                         MessageFailure failed) {
     Value request = Value::dictionary({});
     request.set("z", userName);
     request.set("b", passWorld);
@@ -108,10 +125,12 @@ void DVLoginAPI::registerNewWithUsername(const Value& userName, const Value& pas
     postEncoded(
         DVPath::kRegister, request,
         [success = std::move(success), failed](const Value& reply) {
-            if (DVReply::isSuccess(reply, "z")) {
-                call(success, RegisterResult::responseWithDic(reply));
+            if (!DVReply::isSuccess(reply, "z")) {
+                call(failed, DVReply::message(reply, "d"));
+            } else if (const auto result = DVReply::readModel<RegisterResult>(reply)) {
+                call(success, *result);
             } else {
-                call(failed, reply["d"]);
+                call(failed, Value(DVReply::kServerErrorText));
             }
         },
         failWith(failed, DVReply::kServerErrorText));
@@ -128,10 +147,12 @@ void DVLoginAPI::postRealNameToServerWithRealName(const Value& realName, const V
     postEncoded(
         DVPath::kRealNameCheck, request,
         [success = std::move(success), failed](const Value& reply) {
-            if (DVReply::isSuccess(reply, "z")) {
-                call(success, rzResult::responseWithDic(reply));
+            if (!DVReply::isSuccess(reply, "z")) {
+                call(failed, DVReply::message(reply, "b"));
+            } else if (const auto result = DVReply::readModel<rzResult>(reply)) {
+                call(success, *result);
             } else {
-                call(failed, reply["b"]);
+                call(failed, Value(DVReply::kServerErrorText));
             }
         },
         failWith(failed, DVReply::kServerErrorText));
@@ -145,10 +166,12 @@ void DVLoginAPI::GetNoticeWithSuccess(std::function<void(const GetNotice&)> succ
     postEncoded(
         DVPath::kLoginNotice, request,
         [success = std::move(success), failed](const Value& reply) {
-            if (DVReply::isSuccess(reply, "code")) {
-                call(success, GetNotice::responseWithDic(reply));
-            } else {
+            if (!DVReply::isSuccess(reply, "code")) {
                 call(failed, Value("获取失败"), reply["code"]);
+            } else if (const auto notice = DVReply::readModel<GetNotice>(reply)) {
+                call(success, *notice);
+            } else {
+                call(failed, Value(DVReply::kServerErrorText), Value(DVReply::kTransportFailureCode));
             }
         },
         failWith(failed, DVReply::kServerErrorText));
@@ -178,7 +201,8 @@ void DVLoginAPI::LonginOutSendToService() {
         nullptr);
 }
 
-void DVLoginAPI::SetRoleInfoWithInfoDic(const Value& role, std::function<void()> success, MessageFailure failed) {
+void DVLoginAPI::SetRoleInfoWithInfoDic(const Value& role, std::function<void()> success,
+                                        MessageFailure failed) {
     std::shared_ptr<ShareVale> session = store();
     Value request = Value::dictionary({});
     request.set("z", session->userName());
@@ -211,7 +235,7 @@ void DVLoginAPI::doUploadUserOlineTimeBlock(std::function<void(const Value& mess
         DVPath::kOnlineTime, request,
         [limit = std::move(limit)](const Value& reply) {
             if (DVReply::status(reply, "z") == -2 && limit) {
-                limit(reply["b"]);
+                limit(DVReply::message(reply, "b"));
             }
         },
         nullptr);

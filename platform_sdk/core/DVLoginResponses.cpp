@@ -2,7 +2,7 @@
 
 using oskit::Value;
 
-LoginResult LoginResult::responseWithDic(const Value& dic) {
+LoginResult LoginResult::responseWithDic(const oskit::ValueReader& dic) {
     LoginResult model;
     readReplyKeys<LoginResult>(model, dic,
                                {{"z", &LoginResult::code},
@@ -17,11 +17,11 @@ LoginResult LoginResult::responseWithDic(const Value& dic) {
                                 {"isck", &LoginResult::isck},
                                 {"nrz", &LoginResult::rzStatus},
                                 {"lmit", &LoginResult::lmitTime}});
-    model.isMustRZ = dic["frz"].boolValue();
+    model.isMustRZ = dic.boolean("frz").value_or(false);
     return model;
 }
 
-RegisterResult RegisterResult::responseWithDic(const Value& dic) {
+RegisterResult RegisterResult::responseWithDic(const oskit::ValueReader& dic) {
     RegisterResult model;
     readReplyKeys<RegisterResult>(model, dic,
                                   {{"z", &RegisterResult::code},
@@ -31,28 +31,28 @@ RegisterResult RegisterResult::responseWithDic(const Value& dic) {
     return model;
 }
 
-rzResult rzResult::responseWithDic(const Value& dic) {
+rzResult rzResult::responseWithDic(const oskit::ValueReader& dic) {
     rzResult model;
     readReplyKeys<rzResult>(model, dic,
                             {{"z", &rzResult::code},
                              {"b", &rzResult::mesage},
                              {"nrz", &rzResult::rzStatus},
                              {"lmit", &rzResult::lmitTime}});
-    model.isMustRZ = dic["frz"].boolValue();
+    model.isMustRZ = dic.boolean("frz").value_or(false);
     return model;
 }
 
-GetNotice GetNotice::responseWithDic(const Value& dic) {
+GetNotice GetNotice::responseWithDic(const oskit::ValueReader& dic) {
     GetNotice model;
     readReplyKeys<GetNotice>(model, dic, {{"code", &GetNotice::code}, {"msg", &GetNotice::mesage}});
-    const Value& data = dic["data"];
-    model.content = data["content"];
-    model.status = Value(data["status"].description());
-    model.noticeId = data["id"];
+    const oskit::ValueReader data = dic.object("data");
+    model.content = data.textValue("content");
+    model.status = Value(data.textValue("status").description());
+    model.noticeId = data.textValue("id");
     return model;
 }
 
-LoginOut LoginOut::responseWithDic(const Value& dic) {
+LoginOut LoginOut::responseWithDic(const oskit::ValueReader& dic) {
     LoginOut model;
     readReplyKeys<LoginOut>(model, dic, {{"z", &LoginOut::code}, {"b", &LoginOut::mesage}});
     return model;

@@ -17,7 +17,7 @@ struct LoginResult : DVBaseResponse {
     oskit::Value rzStatus;
     oskit::Value lmitTime;
 
-    static LoginResult responseWithDic(const oskit::Value& dic);
+    static LoginResult responseWithDic(const oskit::ValueReader& dic);
 };
 
 struct RegisterResult : DVBaseResponse {
@@ -26,7 +26,7 @@ struct RegisterResult : DVBaseResponse {
     oskit::Value sign;
     oskit::Value sinceTime;
 
-    static RegisterResult responseWithDic(const oskit::Value& dic);
+    static RegisterResult responseWithDic(const oskit::ValueReader& dic);
 };
 
 struct rzResult : DVBaseResponse {
@@ -34,7 +34,7 @@ struct rzResult : DVBaseResponse {
     oskit::Value rzStatus;
     oskit::Value lmitTime;
 
-    static rzResult responseWithDic(const oskit::Value& dic);
+    static rzResult responseWithDic(const oskit::ValueReader& dic);
 };
 
 struct GetNotice : DVBaseResponse {
@@ -43,9 +43,9 @@ struct GetNotice : DVBaseResponse {
     oskit::Value status;
     oskit::Value noticeId;
 
-    static GetNotice responseWithDic(const oskit::Value& dic);
+    static GetNotice responseWithDic(const oskit::ValueReader& dic);
 };
 
 struct LoginOut : DVBaseResponse {
-    static LoginOut responseWithDic(const oskit::Value& dic);
+    static LoginOut responseWithDic(const oskit::ValueReader& dic);
 };

@@ -23,7 +23,8 @@ Value topUpRequest(const char* kind, const Value& money) {
 }
 
 // The keys of the H5, provider-app and web-page orders; `subsidy` says whether "sb" goes.
-Value pageOrderRequest(const DVOrderFields& order, const Value& type, bool subsidy, const Value& advertisingId) {
+Value pageOrderRequest(const DVOrderFields& order, const Value& type, bool subsidy,
+                       const Value& advertisingId) {
     std::shared_ptr<ShareVale> session = store();
     Value request = Value::dictionary({});
     request.set("z", type);
@@ -82,21 +83,47 @@ void sendBalanceOrder(const DVOrderFields& order, const char* type, const char* 
     postEncoded(
         path, balanceOrderRequest(order, type),
         [success = std::move(success), failed](const Value& reply) {
-            if (DVReply::isSuccess(reply, "z")) {
-                call(success, Model::responseWithDic(reply));
+            if (!DVReply::isSuccess(reply, "z")) {
+                call(failed, DVReply::message(reply, "c"), reply["z"]);
+            } else if (const auto model = DVReply::readModel<Model>(reply)) {
+                call(success, *model);
             } else {
-                call(failed, reply["c"], reply["z"]);
+                call(failed, Value(DVReply::kServerErrorText), Value(DVReply::kTransportFailureCode));
             }
         },
         failWith(failed, DVReply::kServerErrorText));
 }
 
-// A web page to pay on, from a reply of the top-up or H5 kind.
-NotifyServer notifyServer(const Value& url, const Value& message) {
-    NotifyServer model;
-    model.url = url;
-    model.messge = message;
-    return model;
+// A web page to pay on, from a success reply: its url and message under their keys (the web
+// order's has no message); nothing when either is no text.
+std::optional<NotifyServer> notifyServer(const Value& reply, const char* urlKey, const char* messageKey) {
+    return DVReply::readSuccess(reply, [&](const oskit::ValueReader& members) {
+        NotifyServer model;
+        model.url = members.textValue(urlKey);
+        model.messge = messageKey ? members.textValue(messageKey) : Value();
+        return model;
+    });
+}
+
+// Hands a success reply's web page to `success`, or the server error to `failed`.
+void payOnPage(const std::optional<NotifyServer>& page,
+               const std::function<void(const NotifyServer&)>& success,
+               const DVPayAPI::MessageFailure& failed) {
+    if (page) {
+        call(success, *page);
+    } else {
+        call(failed, Value(DVReply::kServerErrorText));
+    }
+}
+
+// The same for the provider's app order.
+void payInApp(const Value& reply, const std::function<void(const AlipayInfo&)>& success,
+              const DVPayAPI::MessageFailure& failed) {
+    if (const auto info = DVReply::readModel<AlipayInfo>(reply)) {
+        call(success, *info);
+    } else {
+        call(failed, Value(DVReply::kServerErrorText));
+    }
 }
 
 }  // namespace
@@ -107,9 +134,9 @@ void DVPayAPI::doBuyPtbByAlipayWithMoney(const Value& money, std::function<void(
         DVPath::kCoinTopUpAppPay, topUpRequest("zfb", money),
         [success = std::move(success), failed](const Value& reply) {
             if (DVReply::isSuccess(reply, "z")) {
-                call(success, AlipayInfo::responseWithDic(reply));
+                payInApp(reply, success, failed);
             } else {
-                call(failed, reply["b"]);
+                call(failed, DVReply::message(reply, "b"));
             }
         },
         failWith(failed, DVReply::kServerErrorText));
@@ -121,9 +148,9 @@ void DVPayAPI::doBuyPtbByWxWithMoney(const Value& money, std::function<void(cons
         DVPath::kCoinTopUpWebPay, topUpRequest("wx", money),
         [success = std::move(success), failed](const Value& reply) {
             if (DVReply::isSuccess(reply, "z")) {
-                call(success, notifyServer(reply["c"], reply["b"]));
+                payOnPage(notifyServer(reply, "c", "b"), success, failed);
             } else {
-                call(failed, reply["b"]);
+                call(failed, DVReply::message(reply, "b"));
             }
         },
         failWith(failed, DVReply::kServerErrorText));
@@ -136,24 +163,25 @@ void DVPayAPI::doH5PayWithMoney(const DVOrderFields& order, const Value& payType
         [success = std::move(success), failed](const Value& reply) {
             const int status = DVReply::status(reply, "z");
             if (status == 1) {
-                call(success, notifyServer(reply["c"], reply["b"]));
+                payOnPage(notifyServer(reply, "c", "b"), success, failed);
             } else {
-                call(failed, status == 11 ? Value(kPaidByDiscounts) : reply["b"]);
+                call(failed, status == 11 ? Value(kPaidByDiscounts) : DVReply::message(reply, "b"));
             }
         },
         failWith(failed, DVReply::kServerErrorText));
 }
 
 void DVPayAPI::doAlipayAppPayWithMoney(const DVOrderFields& order, const std::string& path,
-                                       std::function<void(const AlipayInfo&)> success, MessageFailure failed) {
+                                       std::function<void(const AlipayInfo&)> success,
+                                       MessageFailure failed) {
     postEncoded(
         path, pageOrderRequest(order, Value("zfb"), true, store()->idfaStr()),
         [success = std::move(success), failed](const Value& reply) {
             const int status = DVReply::status(reply, "z");
             if (status == 1) {
-                call(success, AlipayInfo::responseWithDic(reply));
+                payInApp(reply, success, failed);
             } else {
-                call(failed, status == 11 ? Value(kPaidByDiscounts) : reply["b"]);
+                call(failed, status == 11 ? Value(kPaidByDiscounts) : DVReply::message(reply, "b"));
             }
         },
         failWith(failed, DVReply::kServerErrorText));
@@ -170,9 +198,9 @@ void DVPayAPI::doWxPayWithMoney(const DVOrderFields& order, const std::string& p
             }
             const int status = DVReply::status(reply, "code");
             if (status == 1) {
-                call(success, notifyServer(reply["data"], Value()));
+                payOnPage(notifyServer(reply, "data", nullptr), success, failed);
             } else {
-                call(failed, status == 11 ? Value(kPaidByDiscounts) : reply["msg"]);
+                call(failed, status == 11 ? Value(kPaidByDiscounts) : DVReply::message(reply, "msg"));
             }
         },
         failWith(failed, DVReply::kServerErrorText));
@@ -184,12 +212,12 @@ void DVPayAPI::doPtbPayWithMoney(const DVOrderFields& order, std::function<void(
     sendBalanceOrder(order, "ptb", DVPath::kCoinOrder, std::move(success), std::move(failed));
 }
 
-void DVPayAPI::doDjqPayWithMoney(const DVOrderFields& order, std::function<void(const DiscountPayWay&)> success,
-                                 CodeFailure failed) {
+void DVPayAPI::doDjqPayWithMoney(const DVOrderFields& order,
+                                 std::function<void(const DiscountPayWay&)> success, CodeFailure failed) {
     sendBalanceOrder(order, "djq", DVPath::kVoucherOrder, std::move(success), std::move(failed));
 }
 
-void DVPayAPI::doStarsPayWithMoney(const DVOrderFields& order, std::function<void(const DiscountPayWay&)> success,
-                                   CodeFailure failed) {
+void DVPayAPI::doStarsPayWithMoney(const DVOrderFields& order,
+                                   std::function<void(const DiscountPayWay&)> success, CodeFailure failed) {
     sendBalanceOrder(order, "xb", DVPath::kStarCoinOrder, std::move(success), std::move(failed));
 }

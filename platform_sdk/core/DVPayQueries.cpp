@@ -1,5 +1,6 @@
 // The pay group's information requests: balances, SDK and game information, pay records, pay way.
 #include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVInfoResponses.h"
 #include "platform_sdk/core/DVPayAPI.h"
 #include "platform_sdk/core/DVRequest.h"
 #include "platform_sdk/core/HTTPFields.h"
@@ -18,16 +19,28 @@ Value fieldRequest(std::initializer_list<std::pair<const char*, Value>> fields) 
     return request;
 }
 
+// A success's value to `success`, or the server error to `failed` when the reply was refused.
+template <typename Result, typename Success>
+void succeedWith(const std::optional<Result>& result, const Success& success,
+                 const DVPayAPI::MessageFailure& failed) {
+    if (result) {
+        call(success, *result);
+    } else {
+        call(failed, Value(DVReply::kServerErrorText));
+    }
+}
+
 }  // namespace
 
-void DVPayAPI::GetMyPtbMoneyWithsuccess(std::function<void(const GetMyPtbResult&)> success, MessageFailure failed) {
+void DVPayAPI::GetMyPtbMoneyWithsuccess(std::function<void(const GetMyPtbResult&)> success,
+                                        MessageFailure failed) {
     postEncoded(
         DVPath::kCoinBalance, fieldRequest({{"z", store()->appID()}, {"b", store()->userName()}}),
         [success = std::move(success), failed](const Value& reply) {
-            if (isTextOne(reply, "z")) {
-                call(success, GetMyPtbResult::responseWithDic(reply));
+            if (!isTextOne(reply, "z")) {
+                call(failed, DVReply::message(reply, "c"));
             } else {
-                call(failed, reply["c"]);
+                succeedWith(DVReply::readModel<GetMyPtbResult>(reply), success, failed);
             }
         },
         failWith(failed, DVReply::kCannotConnectText));
@@ -39,10 +52,10 @@ void DVPayAPI::GetMyDiscountMoneyWithsuccess(std::function<void(const GetMyDisco
         DVPath::kVoucherBalance,
         fieldRequest({{"z", store()->appID()}, {"b", store()->userName()}, {"c", store()->gameID()}}),
         [success = std::move(success), failed](const Value& reply) {
-            if (isTextOne(reply, "z")) {
-                call(success, GetMyDiscountResult::responseWithDic(reply));
+            if (!isTextOne(reply, "z")) {
+                call(failed, DVReply::message(reply, "c"));
             } else {
-                call(failed, reply["c"]);
+                succeedWith(DVReply::readModel<GetMyDiscountResult>(reply), success, failed);
             }
         },
         failWith(failed, DVReply::kCannotConnectText));
@@ -57,9 +70,15 @@ void DVPayAPI::doGetSdkInfo(std::function<void(const Value& data)> success, Mess
     request.set("f", store()->chanelid());
     postEncoded(
         DVPath::kSdkInfo, request,
-        [success = std::move(success)](const Value& reply) {
+        [success = std::move(success), failed](const Value& reply) {
             if (DVReply::isSuccess(reply, "code")) {
-                call(success, reply["data"]);
+                succeedWith(DVReply::readSuccess(reply,
+                                                 [](const oskit::ValueReader& members) {
+                                                     const oskit::ValueReader data = members.object("data");
+                                                     data.text("url");
+                                                     return data.value();
+                                                 }),
+                            success, failed);
             }
         },
         failWith(failed, DVReply::kServerErrorText));
@@ -71,43 +90,62 @@ void DVPayAPI::payRecordsWithStatus(const Value& status, const Value& page,
         DVPath::kPayRecords,
         fieldRequest({{"z", store()->userName()}, {"b", store()->appID()}, {"c", status}, {"d", page}}),
         [success = std::move(success), failed](const Value& reply) {
-            if (isTextOne(reply, "code")) {
-                call(success, OrderRecords::responseWithDic(reply));
+            if (!isTextOne(reply, "code")) {
+                call(failed, DVReply::message(reply, "msg"));
             } else {
-                call(failed, reply["msg"]);
+                succeedWith(DVReply::readModel<OrderRecords>(reply), success, failed);
             }
         },
         failWith(failed, DVReply::kCannotConnectText));
 }
 
-void DVPayAPI::getGameDetailInfosuccess(std::function<void(const Value& data)> success, MessageFailure failed) {
+void DVPayAPI::getGameDetailInfosuccess(std::function<void(const Value& data)> success,
+                                        MessageFailure failed) {
     NetWorkManager::sharedInstance().POST(
         DVEndpoints::baseURL() + "d", fieldRequest({{"z", store()->appID()}, {"b", store()->gameID()}}),
         [success = std::move(success), failed](const Value& reply) {
-            if (isTextOne(reply, "code")) {
-                call(success, reply["data"]);
+            if (!isTextOne(reply, "code")) {
+                call(failed, DVReply::message(reply, "msg"));
             } else {
-                call(failed, reply["msg"]);
+                // The members are handed on as they came, once the model has read them.
+                succeedWith(DVReply::readSuccess(reply,
+                                                 [](const oskit::ValueReader& members) {
+                                                     GameDetail::responseWithDic(members);
+                                                     return members.object("data").value();
+                                                 }),
+                            success, failed);
             }
         },
         failWith(failed, DVReply::kCannotConnectText));
 }
 
 void DVPayAPI::GetPayWayssuccess(std::function<void(const Value& value)> success, MessageFailure failed) {
-    Value request = fieldRequest({{"z", store()->appID()}, {"b", store()->gameID()}, {"h", liveAdvertisingId()}});
+    Value request =
+        fieldRequest({{"z", store()->appID()}, {"b", store()->gameID()}, {"h", liveAdvertisingId()}});
     request.set("os", Value("ios"));
     postEncoded(
         DVPath::kPayWays, request,
         [success = std::move(success), failed](const Value& reply) {
             if (!isTextOne(reply, "code")) {
-                call(failed, reply["msg"]);
+                call(failed, DVReply::message(reply, "msg"));
                 return;
             }
-            for (const Value& row : reply["data"].array()) {
-                if (row["z"].intValue() == 2) {
-                    call(success, row["d"]);
-                    return;
+            const auto way = DVReply::readSuccess(reply, [](const oskit::ValueReader& members) {
+                // Every row is read, so a damaged row after the one taken still refuses the reply.
+                std::optional<Value> chosen;
+                for (const oskit::ValueReader& row :
+                     members.objects("data").value_or(std::vector<oskit::ValueReader>())) {
+                    const Value d = row.textValue("d");
+                    if (!chosen && row.wholeNumber("z") == 2) {
+                        chosen = d;
+                    }
                 }
+                return chosen;
+            });
+            if (!way) {
+                call(failed, Value(DVReply::kServerErrorText));
+            } else if (*way) {
+                call(success, **way);
             }
         },
         failWith(failed, DVReply::kCannotConnectText));

@@ -390,18 +390,42 @@ void DVPayVC::applyPayWays(const Value& reply) {
             view());
         return;
     }
-    if (!reply["data"].isArray()) {
+    // The list and every member the screen reads, each of its type: a reply with any of them of
+    // another type is as unusable as one without a list.
+    struct PayWays {
+        Value djq, ttb, starcoin, discount, billionDiscount;
+        bool coupon, billion;
+    };
+    const std::optional<PayWays> ways = DVReply::readSuccess(reply, [](const oskit::ValueReader& members) {
+        const auto rows = members.objects("data");
+        if (!rows) {
+            members.refuse("the reply has no list of pay ways");
+        }
+        for (const oskit::ValueReader& way : rows.value_or(std::vector<oskit::ValueReader>())) {
+            way.wholeNumber("z");
+            way.text("b");
+            way.boolean("c");
+        }
+        return PayWays{members.numberValue("djq"),
+                       members.numberValue("ttb"),
+                       members.numberValue("starcoin"),
+                       members.numberValue("discount"),
+                       members.numberValue("b_discount"),
+                       members.boolean("coupon").value_or(false),
+                       members.boolean("billion").value_or(false)};
+    });
+    if (!ways) {
         QZNMessage::showMessage(std::string("数据格式错误"), view());
         return;
     }
     m_dataSource = reply["data"];
-    m_djq = DVPayMoney::shownMicros(reply["djq"]);
-    m_ptb = DVPayMoney::shownMicros(reply["ttb"]);
-    m_xin = DVPayMoney::shownMicros(reply["starcoin"]);
-    m_discount = discountFactor(reply["discount"]);
-    m_billionDiscount = discountFactor(reply["b_discount"]);
-    m_isBillionSupportCoupon = reply["coupon"].boolValue();
-    const bool billion = reply["billion"].boolValue();
+    m_djq = DVPayMoney::shownMicros(ways->djq);
+    m_ptb = DVPayMoney::shownMicros(ways->ttb);
+    m_xin = DVPayMoney::shownMicros(ways->starcoin);
+    m_discount = discountFactor(ways->discount);
+    m_billionDiscount = discountFactor(ways->billionDiscount);
+    m_isBillionSupportCoupon = ways->coupon;
+    const bool billion = ways->billion;
     m_billionViewH = billion ? kBillionStripHeight : 0;
     m_billionShowL->setText("优惠" + format("%.f", (1 - m_billionDiscount) * 100) + "%");
     m_tableView->reloadData();

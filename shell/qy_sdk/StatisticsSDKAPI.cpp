@@ -8,6 +8,7 @@
 #include "platform_sdk/core/LogSummary.h"
 #include "shell/qy_sdk/ChannelLoginInfo.h"
 #include "shell/qy_sdk/GameServiceLog.h"
+#include "shell/qy_sdk/OperatorReplyData.h"
 #include "shell/qy_sdk/PreservationData.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 #include "shell/qy_sdk/QYPaths.h"
@@ -235,17 +236,25 @@ void StatisticsSDKAPI::retryInit() {
 }
 
 void StatisticsSDKAPI::onInitReply(const Value& reply) {
-    m_initFailures = 0;
-    if (isOperatorSuccess(reply)) {
-        gameServiceLog(this,
-                       "The operator's server knows the game (game id " + reply["data"]["gameid"].description() + ")");
-        const Value& gameId = reply["data"]["gameid"];
-        // Stored for the overlays' requests: only a text or a whole number is a game id.
-        if ((gameId.isString() && !gameId.string().empty()) || gameId.isInteger()) {
-            operatorServer().save({{PreservationData::kGameId, gameId}});
-        }
-    } else {
+    if (!isOperatorSuccess(reply)) {
+        m_initFailures = 0;
         gameServiceLog(this, "The operator's server refused the game's start: " + logSummary(reply["msg"]));
+        post(ShellNotification::kInitCallBack, InitCallBackInfo::fromReply(reply));
+        return;
+    }
+    std::string why;
+    const std::optional<OperatorInitData> data = OperatorInitData::read(reply, &why);
+    if (!data) {
+        // A success the game cannot use is no answer: the player sees the server cannot be
+        // reached, and the client asks again.
+        onInitFailed(why);
+        return;
+    }
+    m_initFailures = 0;
+    gameServiceLog(this, "The operator's server knows the game (game id " + data->gameId.description() + ")");
+    // Stored for the overlays' requests: only a text or a whole number is a game id.
+    if ((data->gameId.isString() && !data->gameId.string().empty()) || data->gameId.isInteger()) {
+        operatorServer().save({{PreservationData::kGameId, data->gameId}});
     }
     post(ShellNotification::kInitCallBack, InitCallBackInfo::fromReply(reply));
 }
@@ -268,8 +277,8 @@ void StatisticsSDKAPI::channelLoginResult(const Notification& notification) {
         return;
     }
     Value uid = channel().currentUserId();
-    gameServiceLog(this,
-                   "The channel SDK logged in " + uid.description() + "; asking the operator's server for a token");
+    gameServiceLog(this, "The channel SDK logged in " + uid.description() +
+                             "; asking the operator's server for a token");
     doLoginWithData(ChannelLoginInfo::make(Value(m_channelKey), uid, notification.userInfo["user_token"],
                                            channel().configValue("customchl")));
 }
@@ -307,23 +316,27 @@ void StatisticsSDKAPI::doLoginWithData(const Value& channelLoginInfo) {
 void StatisticsSDKAPI::onLoginFailed(const std::string& reason) {
     // No reply: the game hears a failed login, as it would of a refused one.
     gameServiceLog(this, "channelLogin fail-----" + reason);
-    post(ShellNotification::kLoginCallBack,
-         LoginCallBackInfo::fromReply(Value::dictionary({{"code", kUnreachableCode}, {"msg", kUnreachableMessage}})));
+    post(ShellNotification::kLoginCallBack, LoginCallBackInfo::fromReply(Value::dictionary(
+                                                {{"code", kUnreachableCode}, {"msg", kUnreachableMessage}})));
 }
 
 void StatisticsSDKAPI::onLoginReply(const Value& reply) {
     if (!isOperatorSuccess(reply)) {
         gameServiceLog(this, "The operator's server refused the login: " + logSummary(reply["msg"]));
+        post(ShellNotification::kLoginCallBack, LoginCallBackInfo::fromReply(reply));
+        return;
+    }
+    std::string why;
+    const std::optional<OperatorLoginData> data = OperatorLoginData::read(reply, &why);
+    if (!data) {
+        onLoginFailed(why);
+        return;
     }
     // Listeners run inside the post, before the token and uid are stored.
     post(ShellNotification::kLoginCallBack, LoginCallBackInfo::fromReply(reply));
-    if (!isOperatorSuccess(reply)) {
-        return;
-    }
-    const Value& data = reply["data"];
-    operatorServer().save({{PreservationData::kToken, PreservationData::loginText(data["token"])},
-                           {PreservationData::kUid, PreservationData::loginText(data["uid"])}});
-    gameServiceLog(this, "The operator's server logged in user " + logSummary(data["uid"]));
+    operatorServer().save({{PreservationData::kToken, PreservationData::loginText(data->token)},
+                           {PreservationData::kUid, PreservationData::loginText(data->uid)}});
+    gameServiceLog(this, "The operator's server logged in user " + logSummary(data->uid));
 }
 
 void StatisticsSDKAPI::sdkLoginOut() {

@@ -1,8 +1,7 @@
 // Orders and payment results of the game-service client: one game order at a time, from the
 // game's hand-over to its one result.
 
-#include <charconv>
-
+#include "oskit/foundation/ValueReader.h"
 #include "platform_sdk/core/LogSummary.h"
 #include "shell/qy_sdk/GameServiceLog.h"
 #include "shell/qy_sdk/QYPaths.h"
@@ -22,57 +21,39 @@ constexpr std::size_t kRememberedOrders = 16;
 
 // Members of the created order's data that are copied as texts: a dictionary or a list there is
 // no order this client asked for.
-constexpr const char* kScalarMembers[] = {"goods_id",   "goods_name", "server_name",  "role_name",
-                                          "server_id",  "role_id",    "role_balance", "vip_level",
-                                          "role_level", "party_name", "extra"};
+constexpr const char* kTextMembers[] = {"goods_id",   "goods_name", "server_name",  "role_name",
+                                        "server_id",  "role_id",    "role_balance", "vip_level",
+                                        "role_level", "party_name", "extra"};
 
 // The value's "%@" text; the empty text when it is absent.
 std::string textOf(const Value& value) {
     return value.isAbsent() ? std::string() : value.description();
 }
 
-// A whole number, or the decimal text of one; nothing for anything else (a missing value read as
-// 0 would pass for a payment).
-std::optional<std::int64_t> wholeNumber(const Value& value) {
-    if (value.isInteger()) {
-        return value.integerValue();
-    }
-    if (!value.isString()) {
-        return std::nullopt;
-    }
-    const std::string& text = value.string();
-    std::int64_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return number;
-}
-
-bool isScalar(const Value& value) {
-    return value.isString() || value.isInteger() || value.isDouble();
-}
-
 // Why the created order's data cannot be paid for `amount`, or "" when it can.
-std::string orderDataProblem(const Value& data, const Money& amount) {
-    if (!data.isDictionary()) {
+std::string orderDataProblem(const Value& reply, const Money& amount) {
+    const oskit::ValueReader reader(reply);
+    const oskit::ValueReader data = reader.object("data");
+    const std::optional<std::string> orderId = data.text("orderid");
+    const Value amountValue = data.textValue("amount");
+    for (const char* member : kTextMembers) {
+        data.text(member);
+    }
+    if (reader.refused()) {
+        return reader.refusal();
+    }
+    if (data.value().isAbsent()) {
         return "the reply has no order data";
     }
-    const Value& orderId = data["orderid"];
-    if (!(orderId.isInteger() || (orderId.isString() && !orderId.string().empty()))) {
-        return "the order id is not a text or a whole number";
+    if (!orderId || orderId->empty()) {
+        return "the order id is missing";
     }
-    const std::optional<Money> created = Money::fromValue(data["amount"]);
+    const std::optional<Money> created = Money::fromValue(amountValue);
     if (!created) {
-        return "the amount " + textOf(data["amount"]) + " is not money";
+        return "the amount " + textOf(data.value()["amount"]) + " is not money";
     }
     if (*created != amount) {
         return "the amount " + created->text() + " differs from the order's " + amount.text();
-    }
-    for (const char* member : kScalarMembers) {
-        if (!data[member].isAbsent() && !data[member].isNull() && !isScalar(data[member])) {
-            return std::string("\"") + member + "\" is not a text or a number";
-        }
     }
     return {};
 }
@@ -85,10 +66,12 @@ void StatisticsSDKAPI::doCreateOrderNo(Value orderRequest) {
         orderRequest.isDictionary() ? Money::fromValue(orderRequest["amount"]) : std::nullopt;
     if (!amount) {
         gameServiceLog(this, "doCreateOrderNo: the amount is not money; no order is made");
-        post(ShellNotification::kCreatOrderCallBack, OrderCallBackInfo::failed(cpOrderid, OrderCallBackInfo::kBadAmount));
+        post(ShellNotification::kCreatOrderCallBack,
+             OrderCallBackInfo::failed(cpOrderid, OrderCallBackInfo::kBadAmount));
         return;
     }
-    if (m_gameOrder && !cpOrderid.isAbsent() && cpOrderid.description() == m_gameOrder->cpOrderid.description()) {
+    if (m_gameOrder && !cpOrderid.isAbsent() &&
+        cpOrderid.description() == m_gameOrder->cpOrderid.description()) {
         // The open order asked for again (a second tap): its one result answers this too; a
         // refusal here would give the game a failure and then the payment for the same order.
         gameServiceLog(this, "doCreateOrderNo: " + cpOrderid.description() + " is the open order already");
@@ -97,7 +80,8 @@ void StatisticsSDKAPI::doCreateOrderNo(Value orderRequest) {
     if (m_gameOrder) {
         // One intent, one order: a second "pay" while one is open would charge twice.
         gameServiceLog(this, "doCreateOrderNo: an order is still open; this one is refused");
-        post(ShellNotification::kCreatOrderCallBack, OrderCallBackInfo::failed(cpOrderid, OrderCallBackInfo::kBusy));
+        post(ShellNotification::kCreatOrderCallBack,
+             OrderCallBackInfo::failed(cpOrderid, OrderCallBackInfo::kBusy));
         return;
     }
     m_cpOrderid = cpOrderid;
@@ -159,7 +143,7 @@ void StatisticsSDKAPI::onOrderReply(std::uint64_t serial, const Value& reply) {
         return;
     }
     const Value& data = reply["data"];
-    if (const std::string problem = orderDataProblem(data, order->amount); !problem.empty()) {
+    if (const std::string problem = orderDataProblem(reply, order->amount); !problem.empty()) {
         // Nothing is charged on an order that is not the one the game asked for.
         gameServiceLog(this, "doCreateOrderNo: the created order is refused: " + problem);
         endGameOrder(OrderCallBackInfo::failed(Value(), OrderCallBackInfo::kBadReply));
@@ -201,7 +185,7 @@ void StatisticsSDKAPI::channelRechargeResult(const Notification& notification) {
     const Value& userInfo = notification.userInfo;
     gameServiceLog(this, "充值结果 order " + logSummary(userInfo["cpOrderId"]) + ", error " +
                              logSummary(userInfo["error"]) + ", amount " + logSummary(m_amount));
-    const std::optional<std::int64_t> errorValue = wholeNumber(userInfo["error"]);
+    const std::optional<std::int64_t> errorValue = oskit::wholeNumberOf(userInfo["error"]);
     if (!errorValue || (*errorValue != 0 && *errorValue != -400 && *errorValue != -401)) {
         return;
     }
@@ -210,10 +194,11 @@ void StatisticsSDKAPI::channelRechargeResult(const Notification& notification) {
     const std::string cpOrderId = textOf(userInfo["cpOrderId"]);
     if (m_gameOrder && !m_gameOrder->operatorOrderId.empty() && m_gameOrder->operatorOrderId == cpOrderId) {
         const Value amount = m_gameOrder->amountText;
-        endGameOrder(paid ? OrderCallBackInfo::paid(userInfo["orderId"], userInfo["cpOrderId"], amount, Value())
-                          : OrderCallBackInfo::notPaid(userInfo["orderId"], userInfo["cpOrderId"], amount,
-                                                       error == -401 ? Value(OrderCallBackInfo::kNotStarted)
-                                                                     : userInfo["msg"]));
+        endGameOrder(
+            paid ? OrderCallBackInfo::paid(userInfo["orderId"], userInfo["cpOrderId"], amount, Value())
+                 : OrderCallBackInfo::notPaid(
+                       userInfo["orderId"], userInfo["cpOrderId"], amount,
+                       error == -401 ? Value(OrderCallBackInfo::kNotStarted) : userInfo["msg"]));
         if (!paid) {
             gameServiceLog(this, "充值失败数据" + logSummary(userInfo["orderId"]) + "," + cpOrderId);
         }

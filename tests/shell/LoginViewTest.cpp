@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "oskit/app/AppPaths.h"
 #include "oskit/app/Png.h"
 #include "oskit/dispatch/Clock.h"
 #include "oskit/dispatch/RunLoop.h"
@@ -14,15 +15,14 @@
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/Window.h"
 #include "shell/Login.h"
-#include "oskit/app/AppPaths.h"
 #include "shell/ShellSettings.h"
 #include "shell/qy_sdk/PreservationData.h"
 #include "shell/qy_sdk/QYSettings.h"
 #include "shell/qy_sdk/SDKCategory.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/TestArtifacts.h"
-#include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/ValuePrinter.h"
+#include "tests/support/operator/FakeOperatorServer.h"
 
 using namespace oskit;
 using namespace oskit::ui;
@@ -52,7 +52,8 @@ protected:
                                 posts.push_back({path, params, std::move(success), std::move(failure)});
                             },
                             [this](const std::string& key, const Value& value) {
-                                stored.emplace_back(key, value.isAbsent() ? "(removed)" : value.description());
+                                stored.emplace_back(key,
+                                                    value.isAbsent() ? "(removed)" : value.description());
                             }});
     }
     void TearDown() override {
@@ -131,7 +132,8 @@ TEST_F(LoginView, EmptyEntriesAreRefusedWithAnAlertAndNothingIsSent) {
         const char* password;
         const char* alert;
     };
-    for (const Case& c : {Case{"", "pw", "用户名不能为空"}, Case{"ann", "", "密码不能为空"}, Case{"", "", "用户名不能为空"}}) {
+    for (const Case& c : {Case{"", "pw", "用户名不能为空"}, Case{"ann", "", "密码不能为空"},
+                          Case{"", "", "用户名不能为空"}}) {
         fill(*login, c.name, c.password);
         driver->tap(*login->BtnLogin);
         driver->settle();
@@ -159,22 +161,24 @@ TEST_F(LoginView, ASuccessPostsTheLoginBeforeStoringItAndClosesTheChain) {
 
     std::vector<Value> heard;
     std::size_t storedWhenHeard = 99;
-    auto observation = NotificationCenter::defaultCenter().observe(
-        "loginCallBack", nullptr, [&](const Notification& note) {
+    auto observation =
+        NotificationCenter::defaultCenter().observe("loginCallBack", nullptr, [&](const Notification& note) {
             heard.push_back(note.userInfo);
             storedWhenHeard = stored.size();
         });
     posts[0].success(Value::dictionary(
         {{"code", 1},
          {"msg", "ok"},
-         {"data", Value::dictionary({{"uid", 77}, {"token", "TOKEN-77"}, {"username", "ann"}, {"time", 5}})}}));
+         {"data",
+          Value::dictionary({{"uid", 77}, {"token", "TOKEN-77"}, {"username", "ann"}, {"time", 5}})}}));
     driver->settle();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(storedWhenHeard, 0u) << "observers still see the previous token";
     EXPECT_EQ(heard[0]["uid"], Value(77));
     EXPECT_EQ(heard[0]["token"], Value("TOKEN-77"));
     EXPECT_FALSE(heard[0]["nickname"]);
-    EXPECT_EQ(stored, (std::vector<std::pair<std::string, std::string>>{{"QYToken", "TOKEN-77"}, {"uid", "77"}}));
+    EXPECT_EQ(stored,
+              (std::vector<std::pair<std::string, std::string>>{{"QYToken", "TOKEN-77"}, {"uid", "77"}}));
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_TRUE(logged("DENGL"));
     EXPECT_FALSE(logged("TOKEN-77")) << "the reply log masks the token";
@@ -202,25 +206,47 @@ TEST_F(LoginView, ARefusalPostsAndClosesWithoutStoringAndATransportFailureKeepsT
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
-// A success whose token or uid is missing or of another kind than a text or a whole number
-// leaves no such value stored for later requests to send: neither the text "(null)" nor a
-// dictionary's printout, nor the previous account's token.
-TEST_F(LoginView, ASuccessWithoutAUsableTokenOrUidStoresNoneOfThem) {
-    const Value cases[] = {Value::dictionary({{"uid", Value::dictionary({{"id", 7}})}}),
-                           Value::dictionary({{"uid", 7}, {"token", true}}), Value("not a dictionary")};
-    for (const Value& data : cases) {
+// A success whose account members are of another type than a text (a number reads as one) is no
+// login: it fails as an unreadable reply does (logged, nothing posted or stored, the view stays for
+// another try). One without a token stores none: neither the text "(null)" nor the previous
+// account's token.
+TEST_F(LoginView, ASuccessOfTheWrongShapeIsRefusedAndOneWithoutATokenStoresNone) {
+    struct Case {
+        const char* name;
+        Value data;
+        bool refused;
+        std::vector<std::pair<std::string, std::string>> stored;
+    };
+    const Case cases[] = {
+        {"uid an object", Value::dictionary({{"uid", Value::dictionary({{"id", 7}})}}), true, {}},
+        {"token a boolean", Value::dictionary({{"uid", 7}, {"token", true}}), true, {}},
+        {"nickname a list",
+         Value::dictionary({{"uid", 7}, {"token", "t"}, {"nickname", Value::array({"n"})}}),
+         true,
+         {}},
+        {"data a text", Value("not a dictionary"), true, {}},
+        {"no token", Value::dictionary({{"uid", 7}}), false, {{"QYToken", "(removed)"}, {"uid", "7"}}},
+    };
+    for (const Case& c : cases) {
         stored.clear();
         posts.clear();
+        log.clear();
         auto login = show();
         fill(*login, "ann", "secret");
         driver->tap(*login->BtnLogin);
         ASSERT_EQ(posts.size(), 1u);
-        posts[0].success(Value::dictionary({{"code", "1"}, {"msg", "ok"}, {"data", data}}));
+        int heard = 0;
+        auto observation = NotificationCenter::defaultCenter().observe("loginCallBack", nullptr,
+                                                                       [&](const Notification&) { ++heard; });
+        posts[0].success(Value::dictionary({{"code", "1"}, {"msg", "ok"}, {"data", c.data}}));
         driver->settle();
-        const bool uidUsable = data.isDictionary() && data["uid"].isInteger();
-        EXPECT_EQ(stored, (std::vector<std::pair<std::string, std::string>>{
-                              {"QYToken", "(removed)"}, {"uid", uidUsable ? "7" : "(removed)"}}))
-            << data.description();
+        EXPECT_EQ(stored, c.stored) << c.name;
+        EXPECT_EQ(heard, c.refused ? 0 : 1) << c.name;
+        EXPECT_EQ(root->presentedViewController() == login.get(), c.refused) << c.name;
+        EXPECT_EQ(logged("LOGIN-- "), c.refused) << c.name;
+        EXPECT_EQ(logged("DENGL"), !c.refused) << c.name;
+        login->dismiss(false);
+        driver->settle();
     }
 }
 

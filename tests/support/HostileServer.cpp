@@ -68,9 +68,9 @@ std::string jsonReply(int status, const char* reason, const std::string& body) {
 
 const std::vector<HostileServer::Fault>& HostileServer::allFaults() {
     static const std::vector<Fault> faults = {
-        Fault::MalformedJson, Fault::JsonList,     Fault::JsonNumber, Fault::MissingCode,
-        Fault::WrongTypes,    Fault::ServerError,  Fault::RedirectLoop, Fault::Reset,
-        Fault::HugeBody,      Fault::GzipBomb,     Fault::SlowLoris,
+        Fault::MalformedJson, Fault::JsonList,     Fault::JsonNumber,  Fault::MissingCode,
+        Fault::WrongTypes,    Fault::WrongMembers, Fault::ServerError, Fault::RedirectLoop,
+        Fault::Reset,         Fault::HugeBody,     Fault::GzipBomb,    Fault::SlowLoris,
     };
     return faults;
 }
@@ -87,6 +87,8 @@ const char* HostileServer::name(Fault fault) {
             return "no code";
         case Fault::WrongTypes:
             return "wrong types";
+        case Fault::WrongMembers:
+            return "wrong member types";
         case Fault::ServerError:
             return "HTTP 500";
         case Fault::RedirectLoop:
@@ -256,6 +258,13 @@ void HostileServer::serve(int connection) {
         case Fault::WrongTypes:
             reply = jsonReply(200, "OK", R"({"code":{"value":1},"msg":["ok"],"data":"none","time":"soon"})");
             break;
+        case Fault::WrongMembers:
+            // A success under every status key the clients read, whose members are lists and
+            // objects where texts and numbers belong.
+            reply = jsonReply(200, "OK",
+                              R"({"code":1,"z":1,"a":1,"msg":"ok","time":1700000000,)"
+                              R"("data":{"gameid":[3688],"time":{"t":1},"uid":{"id":7},"token":["t"]}})");
+            break;
         case Fault::ServerError:
             reply = jsonReply(500, "Internal Server Error", R"({"code":1,"msg":"ok"})");
             break;
@@ -269,7 +278,8 @@ void HostileServer::serve(int connection) {
             return;
         }
         case Fault::HugeBody: {
-            const std::string start = head(200, "OK", "application/json", kHugeBytes) + "{\"code\":1,\"msg\":\"";
+            const std::string start =
+                head(200, "OK", "application/json", kHugeBytes) + "{\"code\":1,\"msg\":\"";
             if (!sendAll(connection, start.data(), start.size())) {
                 return;
             }
@@ -282,7 +292,8 @@ void HostileServer::serve(int connection) {
             return;
         }
         case Fault::GzipBomb:
-            reply = head(200, "OK", "application/json", gzipBomb().size(), "Content-Encoding: gzip\r\n") + gzipBomb();
+            reply = head(200, "OK", "application/json", gzipBomb().size(), "Content-Encoding: gzip\r\n") +
+                    gzipBomb();
             break;
         case Fault::SlowLoris: {
             const std::string start = head(200, "OK", "application/json", kHugeBytes);

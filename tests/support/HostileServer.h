@@ -24,6 +24,7 @@ public:
         JsonNumber,     // 200, a JSON number
         MissingCode,    // 200, an object without "code"
         WrongTypes,     // 200, an object whose members have the wrong types
+        WrongMembers,   // 200, a success ("code" 1) whose data members have the wrong types
         ServerError,    // 500 with a body that would read as success
         RedirectLoop,   // 302 to the same URL, again and again
         Reset,          // the request is read, then the connection is reset

@@ -409,10 +409,6 @@ TEST_F(PayAPI, RepliesThatCallNeitherBlock) {
          [this](Outcome& o) {
              DVPayAPI::GetPayWayssuccess([&o](const Value& v) { o.succeeded(v); }, failure(o));
          }},
-        {"pay way with data no list", DVPath::kPayWays, Value::dictionary({{"code", 1}, {"data", "rows"}}),
-         [this](Outcome& o) {
-             DVPayAPI::GetPayWayssuccess([&o](const Value& v) { o.succeeded(v); }, failure(o));
-         }},
     };
     for (const Case& c : cases) {
         server.reply(c.path, c.reply);

@@ -24,9 +24,11 @@ public:
 class Overlays : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {OverlayNames::kResourcePavilionLandscape, OverlayNames::kResourcePavilionPortrait,
-                                 OverlayNames::kGiftPackLandscape, OverlayNames::kGiftPackPortrait}) {
-            OverlayRegistry::shared().registerOverlay(name, [name] { return std::make_shared<NamedOverlay>(name); });
+        for (const char* name :
+             {OverlayNames::kResourcePavilionLandscape, OverlayNames::kResourcePavilionPortrait,
+              OverlayNames::kGiftPackLandscape, OverlayNames::kGiftPackPortrait}) {
+            OverlayRegistry::shared().registerOverlay(
+                name, [name] { return std::make_shared<NamedOverlay>(name); });
         }
         portrait();
     }

@@ -87,7 +87,8 @@ private:
 };
 
 TEST_F(ShellState, StoringSeveralValuesWritesTheDefaultsOnce) {
-    const std::filesystem::path file = oskit::UserDefaults::suitePath(oskit::UserDefaults::standardSuiteName());
+    const std::filesystem::path file =
+        oskit::UserDefaults::suitePath(oskit::UserDefaults::standardSuiteName());
     PreservationData::saveNSStringValueWith("old", PreservationData::kPartyName);
     RenamesInto renames(file.parent_path());
 

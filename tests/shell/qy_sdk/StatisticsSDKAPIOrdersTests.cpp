@@ -62,16 +62,36 @@ TEST_F(StatisticsSDKAPIOrders, OrderGoesOutWithTheChannelUserAndItsOwnFields) {
 }
 
 TEST_F(StatisticsSDKAPIOrders, AnAmountThatIsNotMoneyIsRefusedBeforeAnyRequest) {
-    const Value amounts[] = {"0",   "0.00", "NaN", "abc",   "1e308",         "-6",   "6.005", "100000000.01",
-                             " 6",  "6.",   ".5",  "+6",    "6,00",          "",     1e308,   -1,
-                             0,     6.005,  true,  Value(), Value::array({}), Value::dictionary({})};
+    const Value amounts[] = {"0",
+                             "0.00",
+                             "NaN",
+                             "abc",
+                             "1e308",
+                             "-6",
+                             "6.005",
+                             "100000000.01",
+                             " 6",
+                             "6.",
+                             ".5",
+                             "+6",
+                             "6,00",
+                             "",
+                             1e308,
+                             -1,
+                             0,
+                             6.005,
+                             true,
+                             Value(),
+                             Value::array({}),
+                             Value::dictionary({})};
     for (const Value& amount : amounts) {
         GameServiceWorld world;
         world.client->doCreateOrderNo(order("cp-1", amount));
         EXPECT_TRUE(world.server.requests.empty()) << amount.description();
         ASSERT_EQ(world.heard("creatOrderCallBack").size(), 1u) << amount.description();
-        EXPECT_EQ(world.heard("creatOrderCallBack")[0],
-                  Value::dictionary({{"code", 1}, {"msg", OrderCallBackInfo::kBadAmount}, {"cp_orderid", "cp-1"}}));
+        EXPECT_EQ(
+            world.heard("creatOrderCallBack")[0],
+            Value::dictionary({{"code", 1}, {"msg", OrderCallBackInfo::kBadAmount}, {"cp_orderid", "cp-1"}}));
         EXPECT_FALSE(world.client->hasOpenOrder());
     }
     // Not an order at all: still one failure.
@@ -134,8 +154,8 @@ TEST_F(StatisticsSDKAPIOrders, AFailedRefusedOrMismatchingReplyEndsTheOrderOnceA
         {"number code 2", ScriptedOperator::replyOf(2, "closed"), "closed", 2},
         {"code 01", ScriptedOperator::replyOf("01", "odd"), "odd", "01"},
         {"no data", ScriptedOperator::replyOf("1", "ok", Value()), OrderCallBackInfo::kBadReply, Value()},
-        {"data a list", ScriptedOperator::replyOf("1", "ok", Value::array({data})), OrderCallBackInfo::kBadReply,
-         Value()},
+        {"data a list", ScriptedOperator::replyOf("1", "ok", Value::array({data})),
+         OrderCallBackInfo::kBadReply, Value()},
         {"no order id", ScriptedOperator::replyOf("1", "ok", with(data, "orderid", Value())),
          OrderCallBackInfo::kBadReply, Value()},
         {"order id a dictionary",
@@ -143,17 +163,19 @@ TEST_F(StatisticsSDKAPIOrders, AFailedRefusedOrMismatchingReplyEndsTheOrderOnceA
          OrderCallBackInfo::kBadReply, Value()},
         {"order id empty", ScriptedOperator::replyOf("1", "ok", with(data, "orderid", "")),
          OrderCallBackInfo::kBadReply, Value()},
-        {"amount a hundred times the order's", ScriptedOperator::replyOf("1", "ok", with(data, "amount", "650.00")),
-         OrderCallBackInfo::kBadReply, Value()},
-        {"amount 0", ScriptedOperator::replyOf("1", "ok", with(data, "amount", "0")), OrderCallBackInfo::kBadReply,
+        {"amount a hundred times the order's",
+         ScriptedOperator::replyOf("1", "ok", with(data, "amount", "650.00")), OrderCallBackInfo::kBadReply,
          Value()},
+        {"amount 0", ScriptedOperator::replyOf("1", "ok", with(data, "amount", "0")),
+         OrderCallBackInfo::kBadReply, Value()},
         {"amount abc", ScriptedOperator::replyOf("1", "ok", with(data, "amount", "abc")),
          OrderCallBackInfo::kBadReply, Value()},
         {"amount negative", ScriptedOperator::replyOf("1", "ok", with(data, "amount", -6.5)),
          OrderCallBackInfo::kBadReply, Value()},
         {"amount missing", ScriptedOperator::replyOf("1", "ok", with(data, "amount", Value())),
          OrderCallBackInfo::kBadReply, Value()},
-        {"goods name a list", ScriptedOperator::replyOf("1", "ok", with(data, "goods_name", Value::array({}))),
+        {"goods name a list",
+         ScriptedOperator::replyOf("1", "ok", with(data, "goods_name", Value::array({}))),
          OrderCallBackInfo::kBadReply, Value()},
     };
     for (const Case& c : cases) {
@@ -206,8 +228,11 @@ TEST_F(StatisticsSDKAPIOrders, PaymentResultsByErrorValue) {
                             {"code", 0},
                             {"cp_orderid", "cp-1"}})},
         {"cancelled", -400,
-         Value::dictionary(
-             {{"orderID", "ch-1"}, {"cpOrderID", 80123}, {"amount", "6.50"}, {"code", 1}, {"cp_orderid", "cp-1"}})},
+         Value::dictionary({{"orderID", "ch-1"},
+                            {"cpOrderID", 80123},
+                            {"amount", "6.50"},
+                            {"code", 1},
+                            {"cp_orderid", "cp-1"}})},
         {"not started", -401,
          Value::dictionary({{"orderID", "ch-1"},
                             {"cpOrderID", 80123},
@@ -238,8 +263,15 @@ TEST_F(StatisticsSDKAPIOrders, PaymentResultsByErrorValue) {
 // Only an error that is a whole number says how a payment ended: a result without one, or with a
 // text, fraction, boolean or a number whose low bits read 0, is no payment and ends nothing.
 TEST_F(StatisticsSDKAPIOrders, AResultWhoseErrorIsNoWholeNumberIsNoPayment) {
-    const Value errors[] = {Value(), Value("abc"), Value(""), Value(0.5), Value(-400.5), Value(false),
-                            Value(std::int64_t{1} << 32), Value::null(), Value::array({0})};
+    const Value errors[] = {Value(),
+                            Value("abc"),
+                            Value(""),
+                            Value(0.5),
+                            Value(-400.5),
+                            Value(false),
+                            Value(std::int64_t{1} << 32),
+                            Value::null(),
+                            Value::array({0})};
     for (const Value& error : errors) {
         GameServiceWorld world;
         world.start();
@@ -279,7 +311,8 @@ TEST_F(StatisticsSDKAPIOrders, OneOrderAtATimeEachWithOneResult) {
     EXPECT_EQ(channel.payments.size(), 1u);
     const auto& posted = heard("creatOrderCallBack");
     ASSERT_EQ(posted.size(), 2001u);
-    EXPECT_EQ(posted[0], Value::dictionary({{"code", 1}, {"msg", OrderCallBackInfo::kBusy}, {"cp_orderid", "cp-2"}}));
+    EXPECT_EQ(posted[0],
+              Value::dictionary({{"code", 1}, {"msg", OrderCallBackInfo::kBusy}, {"cp_orderid", "cp-2"}}));
     EXPECT_EQ(posted[2000]["cp_orderid"], Value("cp-burst"));
 
     channelPosts("ChannelSDKRechargeNotification", recharge(0, "ch-1", "801"));
@@ -345,7 +378,8 @@ TEST_F(StatisticsSDKAPIOrders, ResultsAfterAnOrderEndedOrOfAnotherPayment) {
     // A payment the client did not create (an overlay's own) names no game order.
     channelPosts("ChannelSDKRechargeNotification", recharge(0, "ch-3", "ov-1"));
     ASSERT_EQ(posted.size(), 4u);
-    EXPECT_EQ(posted[3], Value::dictionary({{"orderID", "ch-3"}, {"cpOrderID", "ov-1"}, {"amount", "6.00"}, {"code", 0}}));
+    EXPECT_EQ(posted[3], Value::dictionary(
+                             {{"orderID", "ch-3"}, {"cpOrderID", "ov-1"}, {"amount", "6.00"}, {"code", 0}}));
 }
 
 // The server answering a new order with the id of one that already had its result: paying it

@@ -98,7 +98,8 @@ TEST_F(StatisticsSDKAPIRoles, ReportsMadeWhileOneIsOnItsWayAreCoalescedToTheLate
     auto sentLevels = [this] {
         std::vector<std::string> levels;
         for (const auto& request : server.requests) {
-            levels.push_back(request.body["type"].description() + ":" + request.body["role_level"].description());
+            levels.push_back(request.body["type"].description() + ":" +
+                             request.body["role_level"].description());
         }
         return levels;
     };

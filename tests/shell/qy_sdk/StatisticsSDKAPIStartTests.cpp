@@ -100,12 +100,12 @@ TEST_F(StatisticsSDKAPIStart, InitRepliesArePostedWhateverTheirCode) {
     EXPECT_EQ(heard("initCallBack")[1],
               Value::dictionary({{"code", "01"}, {"msg", "closed"}, {"data", data}}));
 
-    // A game id of another kind is posted as it came but not stored for later requests.
-    for (const Value& gameId : {Value::dictionary({{"id", 1}}), Value::array({1}), Value(true), Value(""), Value(1.5)}) {
+    // An empty or fractional game id is posted as it came but not stored for later requests.
+    for (const Value& gameId : {Value(""), Value(1.5)}) {
         server.reply(ScriptedOperator::replyOf(1, "ok", Value::dictionary({{"gameid", gameId}})));
         EXPECT_EQ(server.stored["game_id"], Value(3688)) << gameId.description();
     }
-    EXPECT_EQ(heard("initCallBack").size(), 7u);
+    EXPECT_EQ(heard("initCallBack").size(), 4u);
 }
 
 // No reply to the init request (transport failure, or a reply that is no {code} object): the
@@ -163,7 +163,8 @@ TEST_F(StatisticsSDKAPIStart, FailedChannelAndOperatorLoginsArePostedAsFailedLog
     channelPosts("ChannelSDKLoginNotification",
                  Value::dictionary({{"error", -1}, {"msg", "login verification failed"}}));
     ASSERT_EQ(heard("loginCallBack").size(), 1u);
-    EXPECT_EQ(heard("loginCallBack")[0], Value::dictionary({{"code", -1}, {"msg", "login verification failed"}}));
+    EXPECT_EQ(heard("loginCallBack")[0],
+              Value::dictionary({{"code", -1}, {"msg", "login verification failed"}}));
     EXPECT_FALSE(LoginCallBackInfo::succeeded(heard("loginCallBack")[0]));
     EXPECT_EQ(server.requests.size(), 1u) << "no operator login for it";
 
@@ -245,7 +246,9 @@ TEST_F(StatisticsSDKAPIStart, SuccessWithoutATokenRemovesTheStoredOneInsteadOfSt
 }
 
 // A success whose uid or token is of another kind than a text or a whole number: the game hears a
-// failed login, and nothing of that kind is stored for later requests to send.
+// failed login, and nothing of that kind is stored for later requests to send. A member that is no
+// text at all refuses the reply as an unreadable one (the stored state stays as it was); a
+// fraction (a number) and null (no value) are read but not stored.
 TEST_F(StatisticsSDKAPIStart, AUidOrTokenOfTheWrongKindIsNoLoginAndIsNotStored) {
     const Value wrong[] = {Value(true), Value(1.5), Value::dictionary({{"id", 7}}), Value::array({"t"}),
                            Value::null()};
@@ -262,8 +265,16 @@ TEST_F(StatisticsSDKAPIStart, AUidOrTokenOfTheWrongKindIsNoLoginAndIsNotStored) 
             ASSERT_EQ(world.heard("loginCallBack").size(), 1u) << member << " " << value.description();
             EXPECT_FALSE(LoginCallBackInfo::succeeded(world.heard("loginCallBack")[0]))
                 << member << " " << value.description();
-            const char* storedKey = std::string(member) == "uid" ? "uid" : "QYToken";
-            EXPECT_EQ(world.server.stored.count(storedKey), 0u) << member << " " << value.description();
+            const bool isToken = std::string(member) == "token";
+            const auto kept = world.server.stored.find(isToken ? "QYToken" : "uid");
+            const bool refused = value.isBool() || value.isArray() || value.isDictionary();
+            if (refused) {
+                EXPECT_EQ(world.heard("loginCallBack")[0]["code"], Value("501"))
+                    << member << " " << value.description();
+            }
+            EXPECT_TRUE(kept == world.server.stored.end() ||
+                        (refused && isToken && kept->second == Value("earlier")))
+                << member << " " << value.description();
         }
     }
 }
@@ -286,7 +297,8 @@ TEST_F(StatisticsSDKAPIStart, ALoginOvertakenByALogoutOrANewerLoginIsNotHeardNor
     {
         GameServiceWorld world;
         world.startAndAnnounce();
-        world.channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 0}, {"user_token", "a"}}));
+        world.channelPosts("ChannelSDKLoginNotification",
+                           Value::dictionary({{"error", 0}, {"user_token", "a"}}));
         world.channelPosts("ChannelSDKLogoutNotification", Value::dictionary({{"msg", "logout"}}));
         world.server.reply(oldLogin);
         EXPECT_TRUE(world.heard("loginCallBack").empty());
@@ -296,9 +308,11 @@ TEST_F(StatisticsSDKAPIStart, ALoginOvertakenByALogoutOrANewerLoginIsNotHeardNor
     {
         GameServiceWorld world;
         world.startAndAnnounce();
-        world.channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 0}, {"user_token", "a"}}));
+        world.channelPosts("ChannelSDKLoginNotification",
+                           Value::dictionary({{"error", 0}, {"user_token", "a"}}));
         const std::size_t first = world.server.requests.size() - 1;
-        world.channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 0}, {"user_token", "b"}}));
+        world.channelPosts("ChannelSDKLoginNotification",
+                           Value::dictionary({{"error", 0}, {"user_token", "b"}}));
         world.server.reply(
             ScriptedOperator::replyOf("1", "ok", Value::dictionary({{"uid", 22}, {"token", "new-token"}})));
         world.server.reply(oldLogin, static_cast<int>(first));
