@@ -19,6 +19,7 @@
 #include "oskit/ui/Window.h"
 #include "overlays/gift_pack/DiscountGiftBag.h"
 #include "overlays/gift_pack/DiscountGiftLayout.h"
+#include "overlays/gift_pack/GoodsPanelController.h"
 #include "overlays/gift_pack/GroupCell.h"
 #include "overlays/resource_pavilion/ResourcePavilion.h"
 #include "overlays/resource_pavilion/ResourcePavilionView.h"
@@ -44,8 +45,10 @@ struct Screen {
     Overlay overlay;
     int tab;  // 1-based, in the form's own tab order
     std::string name;
-    // The portrait shop's item picker, opened from the tab's first slot, over the tab.
+    // The portrait shop's item picker, opened from the tab's first slot, over the tab; with
+    // `picked`, its first candidate was then picked into that slot.
     bool picker = false;
+    bool picked = false;
 };
 
 inline bool isLandscape(oskit::ui::Size size) {
@@ -70,6 +73,7 @@ inline std::vector<Screen> screensFor(oskit::ui::Size size) {
     }
     if (!isLandscape(size)) {
         screens.push_back({Overlay::GiftShop, 1, "shop_item_picker", true});
+        screens.push_back({Overlay::GiftShop, 1, "shop_item_picked", true, true});
     }
     const char* pavilionTabs[] = {"resources", "welfare_wheel", "super_wheel", "privileges"};
     for (int tab = 1; tab <= 4; ++tab) {
@@ -245,6 +249,15 @@ protected:
             }
             driver->tap(row->xslb_item_img(1));
             settle();
+            auto* picker = dynamic_cast<GoodsPanelController*>(shop.presentedViewController());
+            if (screen.picked) {
+                const auto tile = picker ? picker->collectionView().cellForItem({0, 0}) : nullptr;
+                if (!tile) {
+                    return false;
+                }
+                driver->tap(*tile);
+                settle();
+            }
         }
         return arrived;
     }
