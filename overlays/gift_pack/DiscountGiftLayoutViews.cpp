@@ -191,6 +191,7 @@ void DiscountGiftLayoutViews::buildTab(Tab tab, Size screen) {
         m_xslbTable->registerClass<GroupLandseCellTableViewCell>(
             GroupLandseCellTableViewCell::kReuseIdentifier);
         m_xslbTable->setSeparatorStyle(oskit::ui::TableView::SeparatorStyle::None);
+        m_xslbTable->setBackgroundColor(Color::clear());
         m_xslbTable->setTableFooterView(std::make_shared<oskit::ui::View>(Rect()));
         list = m_xslbTable;
     } else if (tab == kSponsorship) {

@@ -39,7 +39,8 @@ void GoodsPanelController::buildViews(
     m_rootTitle->setUserInteractionEnabled(false);
 
     m_collectionView = std::make_shared<oskit::ui::CollectionView>(gridFrame, layout);
-    m_collectionView->setBackgroundColor(oskit::ui::Color::white());
+    // The panel's artwork shows behind the tiles.
+    m_collectionView->setBackgroundColor(oskit::ui::Color::clear());
     m_collectionView->setDataSource(this);
     m_collectionView->registerCell(kCellIdentifier, std::move(tileFactory));
 

@@ -13,8 +13,8 @@ using oskit::ui::Rect;
 
 namespace {
 
-// A slot is as wide as a third of the row: its frame keeps its rounded corners and border at any
-// width, as the square picture stretched whole did not.
+// A frame drawn at another size than its picture keeps its rounded corners and border, as the
+// picture stretched whole did not.
 oskit::ui::ImagePtr stretchable(const oskit::ui::ImagePtr& frame) {
     return frame ? frame->resizableImage(oskit::ui::EdgeInsets{12, 12, 12, 12}) : nullptr;
 }
@@ -29,6 +29,9 @@ GroupCell::GroupCell(std::string reuseIdentifier)
     const double S = W - 210;  // the stack's width
     // The row reports through its own controls; a tap elsewhere on it is no choice.
     setSelectionStyle(SelectionStyle::None);
+    // The shop's frame shows between the row's plates.
+    setBackgroundColor(oskit::ui::Color::clear());
+    contentView().setBackgroundColor(oskit::ui::Color::clear());
 
     m_titleBg = GiftCellViews::plate(Rect(0, 0, W - 45, 25), "gm_store_rect_bg");
     m_bodyBg = GiftCellViews::plate(Rect(0, 27, W - 45, 80), "port_gm_store_lchl_item_bg");
@@ -64,20 +67,26 @@ GroupCell::GroupCell(std::string reuseIdentifier)
     m_stack->setDistribution(oskit::ui::StackView::Distribution::FillEqually);
     m_stack->setSpacing(5);
     m_stack->setAlignment(oskit::ui::StackView::Alignment::Fill);
+    // A slot's frame is a square the size of the pack's own goods frame, centred in its third of the
+    // row: a wider row spaces the slots out rather than stretching them, so the icon fills its frame
+    // and the count sits in the frame's corner badge.
+    const double column = S / 3 - 5;
+    const double side = std::min(column, 50.0);
+    const double inset = (column - side) / 2;
     for (int n = 1; n <= 3; ++n) {
         Slot& slot = m_slots[static_cast<std::size_t>(n - 1)];
-        slot.view = std::make_shared<oskit::ui::View>(Rect((n - 1) * S / 3, 1, S / 3 - 5, 70));
+        slot.view = std::make_shared<oskit::ui::View>(Rect((n - 1) * S / 3, 1, column, 70));
         slot.frame = std::make_shared<oskit::ui::ImageView>(m_imageItem);
-        slot.frame->setFrame(Rect(0, 0, S / 3 - 5, 50));
+        slot.frame->setFrame(Rect(inset, 0, side, 50));
         slot.frame->setUserInteractionEnabled(true);
         slot.frame->addGestureRecognizer(std::make_shared<oskit::ui::TapGestureRecognizer>(
             [this, n](oskit::ui::GestureRecognizer&) { slotTapped(n); }));
-        slot.name = GiftCellViews::label(Rect(0, 55, S / 3 - 5, 10), Font::system(12),
-                                         oskit::ui::Color::black(), oskit::ui::TextAlignment::Center);
+        slot.name = GiftCellViews::label(Rect(0, 55, column, 10), Font::system(12), oskit::ui::Color::black(),
+                                         oskit::ui::TextAlignment::Center);
         slot.name->setText(kEmptySlot);
         slot.count = GiftCellViews::countLabel(Rect(0, 38, 44, 10));
         slot.icon = std::make_shared<oskit::ui::ImageView>();
-        slot.icon->setFrame(Rect(4, 4, 42, 42));
+        slot.icon->setFrame(Rect(inset + 4, 4, side - 8, 42));
         slot.view->addSubview(slot.frame);
         slot.view->addSubview(slot.name);
         slot.view->addSubview(slot.icon);

@@ -11,6 +11,7 @@ GroupLandseCellTableViewCell::GroupLandseCellTableViewCell(std::string reuseIden
     for (int n = 1; n <= 3; ++n) {
         xslb_item_view(n).setFrame(Rect(slotX[n - 1], 1, 50, n == 1 ? 50 : 70));
         xslb_item_img(n).setFrame(Rect(0, 0, 50, 50));
+        xslb_item_img_sub(n).setFrame(Rect(4, 4, 42, 42));
         xslb_item_label(n).setFrame(Rect(0, 55, 50, 10));
     }
 

@@ -132,14 +132,9 @@ TEST_P(OverlayLayoutTest, EveryScreenStaysOnTheWindowWithNothingOverlapping) {
     }
 }
 
-std::string sizeName(const ::testing::TestParamInfo<Size>& info) {
-    return std::to_string(static_cast<int>(info.param.width)) + "x" +
-           std::to_string(static_cast<int>(info.param.height));
-}
-
-INSTANTIATE_TEST_SUITE_P(PhoneSizes, OverlayLayoutTest,
-                         ::testing::Values(Size{540, 960}, Size{375, 667}, Size{960, 540}, Size{812, 375},
-                                           Size{667, 375}),
-                         sizeName);
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, OverlayLayoutTest, ::testing::ValuesIn(overlayscreens::kPhoneSizes),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return overlayscreens::sizeName(info.param);
+                         });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "oskit/app/AppPaths.h"
 #include "oskit/dispatch/Clock.h"
 #include "oskit/dispatch/RunLoop.h"
+#include "oskit/foundation/RandomSource.h"
 #include "oskit/ui/CollectionView.h"
 #include "oskit/ui/Label.h"
 #include "oskit/ui/Screen.h"
@@ -18,6 +19,8 @@
 #include "oskit/ui/Window.h"
 #include "overlays/gift_pack/DiscountGiftBag.h"
 #include "overlays/gift_pack/DiscountGiftLayout.h"
+#include "overlays/gift_pack/GoodsPanelController.h"
+#include "overlays/gift_pack/GroupCell.h"
 #include "overlays/resource_pavilion/ResourcePavilion.h"
 #include "overlays/resource_pavilion/ResourcePavilionView.h"
 #include "shell/qy_sdk/PreservationData.h"
@@ -31,8 +34,9 @@
 
 // Every screen of both overlays (each tab of the gift-pack shop and of the resource pavilion, in the
 // form the window's shape opens) on a game window of a given size, filled with the demo servers'
-// data as `./run` shows it, on the virtual clock; and a walk over what such a screen shows. Tests
-// of the overlays' look (bounds, contrast) share it so that they look at the same screens.
+// data as `./run` shows it, on the virtual clock, with the portrait shop's item picker; and a walk
+// over what such a screen shows. Tests of the overlays' look (bounds, contrast) share it so that
+// they look at the same screens.
 namespace overlayscreens {
 
 enum class Overlay { GiftShop, Pavilion };
@@ -41,10 +45,21 @@ struct Screen {
     Overlay overlay;
     int tab;  // 1-based, in the form's own tab order
     std::string name;
+    // The portrait shop's item picker, opened from the tab's first slot, over the tab; with
+    // `picked`, its first candidate was then picked into that slot.
+    bool picker = false;
+    bool picked = false;
 };
 
 inline bool isLandscape(oskit::ui::Size size) {
     return size.width > size.height;
+}
+
+// The window sizes people play at: portrait and landscape phones.
+inline const oskit::ui::Size kPhoneSizes[] = {{540, 960}, {375, 667}, {960, 540}, {812, 375}, {667, 375}};
+
+inline std::string sizeName(oskit::ui::Size size) {
+    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
 }
 
 // The screens a window of `size` has: the portrait shop has four tabs, the landscape one three;
@@ -55,6 +70,10 @@ inline std::vector<Screen> screensFor(oskit::ui::Size size) {
     const int shopCount = isLandscape(size) ? 3 : 4;
     for (int tab = 1; tab <= shopCount; ++tab) {
         screens.push_back({Overlay::GiftShop, tab, std::string("shop_") + shopTabs[tab - 1]});
+    }
+    if (!isLandscape(size)) {
+        screens.push_back({Overlay::GiftShop, 1, "shop_item_picker", true});
+        screens.push_back({Overlay::GiftShop, 1, "shop_item_picked", true, true});
     }
     const char* pavilionTabs[] = {"resources", "welfare_wheel", "super_wheel", "privileges"};
     for (int tab = 1; tab <= 4; ++tab) {
@@ -164,6 +183,9 @@ protected:
         }
         ASSERT_TRUE(pictures.start());
         demo = std::make_unique<tavix::demo::DemoOperator>(server, pictures);
+        // The landscape sponsorship button's colour is drawn at random: the lightest draw, which
+        // its white title must still read on.
+        oskit::RandomSource::setSource([] { return 255u; });
         // The app bundle's pictures, as the build makes them.
         oskit::AppPaths::setResourceDirectory(TAVIX_BINARY_DIR "/resources");
         QYNetWorkManager::setSharedManager(&manager);
@@ -178,6 +200,7 @@ protected:
         driver.reset();
         window.reset();
         QYNetWorkManager::setSharedManager(nullptr);
+        oskit::RandomSource::reset();
         oskit::ui::Screen::main().setSize({375, 667});
         OperatorServerTest::TearDown();
     }
@@ -218,8 +241,29 @@ protected:
                 arrived;
         }
         settle();
+        if (screen.picker) {
+            auto& shop = static_cast<DiscountGiftBag&>(*overlay);
+            auto* row = dynamic_cast<GroupCell*>(shop.mTableview().cellForRow({0, 0}).get());
+            if (!row) {
+                return false;
+            }
+            driver->tap(row->xslb_item_img(1));
+            settle();
+            auto* picker = dynamic_cast<GoodsPanelController*>(shop.presentedViewController());
+            if (screen.picked) {
+                const auto tile = picker ? picker->collectionView().cellForItem({0, 0}) : nullptr;
+                if (!tile) {
+                    return false;
+                }
+                driver->tap(*tile);
+                settle();
+            }
+        }
         return arrived;
     }
+
+    // The front controller's view: a dialog dims what lies behind it.
+    oskit::ui::View& frontView() { return driver->presentedChain().back()->view(); }
 
     // Lets animations end and the goods pictures arrive, then lays the window out.
     void settle() {
@@ -230,8 +274,7 @@ protected:
     }
 
     std::string pngName(oskit::ui::Size size, const Screen& screen, const std::string& kind) const {
-        return kind + "_" + screen.name + "_" + std::to_string(static_cast<int>(size.width)) + "x" +
-               std::to_string(static_cast<int>(size.height)) + ".png";
+        return kind + "_" + screen.name + "_" + sizeName(size) + ".png";
     }
 
     oskit::VirtualClock clock;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/platform/FakePlatformServer.h"
@@ -17,8 +19,11 @@ class DemoPavilion;
 // (the operator server takes signed POSTs only). This class only owns them.
 class DemoOperator {
 public:
-    // Both servers must outlive this object.
-    DemoOperator(test::FakeOperatorServer& server, test::FakePlatformServer& pictures);
+    // Whether the payment of the game's order went through (the payment centre's word).
+    using OrderPaid = std::function<bool(const std::string& orderId)>;
+
+    // Both servers must outlive this object. Without `paid`, no order is ever paid.
+    DemoOperator(test::FakeOperatorServer& server, test::FakePlatformServer& pictures, OrderPaid paid = {});
     ~DemoOperator();
     DemoOperator(const DemoOperator&) = delete;
     DemoOperator& operator=(const DemoOperator&) = delete;

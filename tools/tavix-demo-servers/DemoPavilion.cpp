@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "tools/tavix-demo-servers/DemoGoods.h"
 
@@ -55,15 +56,20 @@ Value ok(Value data) {
 
 }  // namespace
 
-DemoPavilion::DemoPavilion(test::FakeOperatorServer& server, test::FakePlatformServer& pictures)
-    : m_pictures(pictures) {
+DemoPavilion::DemoPavilion(test::FakeOperatorServer& server, test::FakePlatformServer& pictures,
+                           OrderPaid paid)
+    : m_pictures(pictures), m_paid(std::move(paid)) {
     server.replyWith(FakeOperatorServer::kSourceActList, [this](const Received& r) { return list(r); });
     server.replyWith(FakeOperatorServer::kSourceActInfo, [this](const Received& r) { return info(r); });
-    server.replyWith(FakeOperatorServer::kReceiveSourceGift, [this](const Received& r) { return receive(r); });
-    server.replyWith(FakeOperatorServer::kPrivilegeActList, [this](const Received& r) { return privileges(r); });
-    server.replyWith(FakeOperatorServer::kReceivePrivilegeGift, [this](const Received& r) { return receive(r); });
+    server.replyWith(FakeOperatorServer::kReceiveSourceGift,
+                     [this](const Received& r) { return receive(r); });
+    server.replyWith(FakeOperatorServer::kPrivilegeActList,
+                     [this](const Received& r) { return privileges(r); });
+    server.replyWith(FakeOperatorServer::kReceivePrivilegeGift,
+                     [this](const Received& r) { return receive(r); });
     const FakeOperatorServer::Handler others = server.scripted(FakeOperatorServer::kOrderGift);
-    server.replyWith(FakeOperatorServer::kOrderGift, [this, others](const Received& r) { return order(r, others); });
+    server.replyWith(FakeOperatorServer::kOrderGift,
+                     [this, others](const Received& r) { return order(r, others); });
 }
 
 Value DemoPavilion::goods(int id, const char* name, int count, const char* price) const {
@@ -96,7 +102,16 @@ std::optional<DemoPavilion::Contents> DemoPavilion::contents(int id) const {
     return std::nullopt;
 }
 
-int DemoPavilion::isBuy(int id, int atStart) const {
+int DemoPavilion::isBuy(int id, int atStart) {
+    // A paid order is remembered as bought; its payment is not asked about again.
+    for (auto order = m_unpaid.begin(); m_paid && order != m_unpaid.end();) {
+        if (m_paid(order->first)) {
+            m_bought.insert(order->second);
+            order = m_unpaid.erase(order);
+        } else {
+            ++order;
+        }
+    }
     return claimed(id) || m_bought.count(id) != 0 ? 1 : atStart;
 }
 
@@ -112,7 +127,7 @@ DemoPavilion::Reply DemoPavilion::list(const Received&) const {
     return valueReply(ok(Value::dictionary({{"list", entries}})));
 }
 
-DemoPavilion::Reply DemoPavilion::info(const Received& request) const {
+DemoPavilion::Reply DemoPavilion::info(const Received& request) {
     const int id = request.bodyJson["activity_id"].intValue();
     for (const Activity& activity : kActivities) {
         if (activity.id != id) {
@@ -152,7 +167,7 @@ DemoPavilion::Reply DemoPavilion::receive(const Received& request) {
     return valueReply(ok(Value::dictionary({{"goodslist", goodslist}})));
 }
 
-DemoPavilion::Reply DemoPavilion::privileges(const Received&) const {
+DemoPavilion::Reply DemoPavilion::privileges(const Received&) {
     std::lock_guard lock(m_mutex);
     Value entries = Value::array({});
     for (const Privilege& privilege : kPrivileges) {
@@ -175,7 +190,8 @@ DemoPavilion::Reply DemoPavilion::privileges(const Received&) const {
     return valueReply(ok(Value::dictionary({{"list", entries}})));
 }
 
-DemoPavilion::Reply DemoPavilion::order(const Received& request, const test::FakeOperatorServer::Handler& others) {
+DemoPavilion::Reply DemoPavilion::order(const Received& request,
+                                        const test::FakeOperatorServer::Handler& others) {
     // The pavilion's orders name one of its activities and that activity's main goods (the shop
     // has activity ids of its own that may be the same numbers).
     const int id = request.bodyJson["activityid"].intValue();
@@ -195,10 +211,10 @@ DemoPavilion::Reply DemoPavilion::order(const Received& request, const test::Fak
         return others(request);
     }
     std::lock_guard lock(m_mutex);
-    if (name && !free) {
-        m_bought.insert(id);
-    }
     const std::string orderid = "PV" + std::to_string(now()) + std::to_string(m_nextOrder++);
+    if (name && !free) {
+        m_unpaid.emplace(orderid, id);
+    }
     Value reply = FakeOperatorServer::orderGiftReply(request.bodyJson, orderid, free ? "1" : "0");
     if (name) {
         Value data = reply["data"];

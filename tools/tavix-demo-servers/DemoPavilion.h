@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/platform/FakePlatformServer.h"
@@ -12,23 +15,27 @@ namespace tavix::demo {
 // The resource pavilion's demo: three resource activities (one to buy, one bought and waiting for
 // its claim, one ended and free to order), their goods with drawn icons, and two sponsor
 // privileges with different ends. A claim grants the goods the activity or privilege shows (its
-// main goods and its sublist). Purchases and claims are remembered: an ordered paid activity then
-// reads as bought (the demo hears no payment notice, so the order stands for the payment) and a
-// claimed one as claimed. The gift order answers the pavilion's free activity as free and hands
+// main goods and its sublist). Purchases and claims are remembered: an activity whose order's payment
+// went through reads as bought from then on (an order whose payment was cancelled leaves it to buy)
+// and a claimed one as claimed. The gift order answers the pavilion's free activity as free and hands
 // every other order to the answer scripted before (the shop's). The state lives as long as the
 // server.
 class DemoPavilion {
 public:
-    DemoPavilion(test::FakeOperatorServer& server, test::FakePlatformServer& pictures);
+    // Whether the payment of the game's order `orderId` went through.
+    using OrderPaid = std::function<bool(const std::string& orderId)>;
+
+    // Without `paid`, no order is ever paid.
+    DemoPavilion(test::FakeOperatorServer& server, test::FakePlatformServer& pictures, OrderPaid paid);
 
 private:
     using Received = test::FakeOperatorServer::Received;
     using Reply = test::FakeOperatorServer::Reply;
 
     Reply list(const Received& request) const;
-    Reply info(const Received& request) const;
+    Reply info(const Received& request);
     Reply receive(const Received& request);
-    Reply privileges(const Received& request) const;
+    Reply privileges(const Received& request);
     Reply order(const Received& request, const test::FakeOperatorServer::Handler& others);
     oskit::Value goods(int id, const char* name, int count, const char* price) const;
     // What activity or privilege `id` holds: its main goods first, then its sublist; none for an
@@ -38,14 +45,17 @@ private:
         oskit::Value sublist;
     };
     std::optional<Contents> contents(int id) const;
-    // Whether `id` was bought (at its start, or by an order here) and claimed. Locked by the caller.
-    int isBuy(int id, int atStart) const;
+    // Whether `id` was bought (at its start, or by a paid order here) or claimed. Locked by the caller.
+    int isBuy(int id, int atStart);
     bool claimed(int id) const { return m_claimed.count(id) != 0; }
 
     test::FakePlatformServer& m_pictures;
     mutable std::mutex m_mutex;
     std::set<int> m_claimed;
     std::set<int> m_bought;
+    const OrderPaid m_paid;
+    // Orders waiting for their payment: the order id -> the activity or privilege.
+    std::map<std::string, int> m_unpaid;
     long m_nextOrder = 1;
 };
 

@@ -82,6 +82,41 @@ void DemoPayments::credit(const std::string& userName, long coins) {
     }
 }
 
+void DemoPayments::paidNow(const Received& request) {
+    if (const std::string order = paymentsText(request.parameters["n"]); !order.empty()) {
+        std::lock_guard lock(m_mutex);
+        m_paidChannelOrders.insert(order);
+    }
+}
+
+void DemoPayments::paidWhenConfirmed(const Received& request, const std::string& number) {
+    if (const std::string order = paymentsText(request.parameters["n"]); !order.empty() && !number.empty()) {
+        std::lock_guard lock(m_mutex);
+        m_unconfirmed[number] = order;
+    }
+}
+
+bool DemoPayments::gameOrderPaid(const std::string& gameOrder) {
+    if (gameOrder.empty()) {
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    for (auto waiting = m_unconfirmed.begin(); waiting != m_unconfirmed.end();) {
+        if (m_server.webPaymentConfirmed(waiting->first)) {
+            m_paidChannelOrders.insert(waiting->second);
+            waiting = m_unconfirmed.erase(waiting);
+        } else {
+            ++waiting;
+        }
+    }
+    for (const std::string& order : m_paidChannelOrders) {
+        if (m_server.channel().cpOrderOf(order) == gameOrder) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // "zz": the user. Without offers no discount and no subsidy: the price is the order's amount.
 DemoPayments::Reply DemoPayments::payWays(const Received& request) const {
     const Wallet wallet = walletOf(paymentsText(request.parameters["zz"]));
@@ -134,10 +169,14 @@ DemoPayments::Reply DemoPayments::balanceOrder(const Received& request, Balance 
         return valueReply(Value::dictionary({{"z", -4}, {"c", kShort[static_cast<int>(balance)]}}));
     }
     // Nothing is charged for an order naming a coupon the account cannot use.
-    if (const std::string cid = paymentsText(request.parameters["cid"]); !cid.empty() && !m_coupons.use(user, cid)) {
+    if (const std::string cid = paymentsText(request.parameters["cid"]);
+        !cid.empty() && !m_coupons.use(user, cid)) {
         return valueReply(Value::dictionary({{"z", -3}, {"c", kCouponRefused}}));
     }
     *funds -= price;
+    if (const std::string order = paymentsText(request.parameters["y"]); !order.empty()) {
+        m_paidChannelOrders.insert(order);
+    }
     const std::string product = paymentsText(request.parameters["k"]);
     const std::string spent = product.empty() ? "游戏消费" : "游戏消费-" + product;
     const std::string amount = std::to_string(price);
@@ -169,14 +208,17 @@ DemoPayments::Reply DemoPayments::appOrder(const Received& request) {
         return valueReply(Value::dictionary({{"z", 0}, {"b", kCouponRefused}}));
     }
     if (paidInFull) {
+        paidNow(request);
         return valueReply(Value::dictionary({{"z", 11}, {"b", "已全额抵扣"}}));
     }
+    paidWhenConfirmed(request, number);
     const std::string kept = "-._~";
     const std::string notify = m_server.origin() + "/h5pay/confirm?order=" + number;
-    const std::string order = "out_trade_no=" + oskit::percentEscaped(number, kept) +
-                              "&total_amount=" + oskit::percentEscaped(paymentsText(request.parameters["b"]), kept) +
-                              "&subject=" + oskit::percentEscaped(paymentsText(request.parameters["l"]), kept) +
-                              "&notify_url=" + oskit::percentEscaped(notify, kept) + "&sign=demo";
+    const std::string order =
+        "out_trade_no=" + oskit::percentEscaped(number, kept) +
+        "&total_amount=" + oskit::percentEscaped(paymentsText(request.parameters["b"]), kept) +
+        "&subject=" + oskit::percentEscaped(paymentsText(request.parameters["l"]), kept) +
+        "&notify_url=" + oskit::percentEscaped(notify, kept) + "&sign=demo";
     return valueReply(Value::dictionary({{"z", 1}, {"c", order}}));
 }
 
@@ -194,8 +236,10 @@ DemoPayments::Reply DemoPayments::webOrder(const Received& request) {
         return valueReply(Value::dictionary({{"code", 0}, {"msg", kCouponRefused}}));
     }
     if (paidInFull) {
+        paidNow(request);
         return valueReply(Value::dictionary({{"code", 11}, {"msg", "已全额抵扣"}}));
     }
+    paidWhenConfirmed(request, order);
     {
         std::lock_guard lock(m_mutex);
         m_webOrders[user] = order;

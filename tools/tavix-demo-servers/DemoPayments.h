@@ -36,6 +36,11 @@ public:
     Wallet walletOf(const std::string& userName) const;
     // Adds topped-up coins to a known account's wallet and records the top-up.
     void credit(const std::string& userName, long coins);
+    // Whether a payment of the game's order `gameOrder` went through: a balance paid it, a coupon
+    // covered it, or the provider or the payment page confirmed it. A cancelled payment leaves it
+    // unpaid. The centre's requests name the channel's order, which the channel's server opened for
+    // the game's order.
+    bool gameOrderPaid(const std::string& gameOrder);
 
 private:
     using Received = test::FakePlatformServer::Received;
@@ -49,6 +54,10 @@ private:
     Reply appOrder(const Received& request);
     Reply webOrder(const Received& request);
     Reply webResult(const Received& request) const;
+    // The channel order a provider's or page order pays ("n") is paid, or is once the provider or
+    // the page confirms payment `number`.
+    void paidNow(const Received& request);
+    void paidWhenConfirmed(const Received& request, const std::string& number);
 
     test::FakePlatformServer& m_server;
     DemoCoupons& m_coupons;
@@ -57,6 +66,9 @@ private:
     std::map<std::string, Wallet> m_wallets;
     // Each account's last web payment order.
     std::map<std::string, std::string> m_webOrders;
+    std::set<std::string> m_paidChannelOrders;
+    // Payments waiting for the provider's or the page's confirmation: number -> channel order.
+    std::map<std::string, std::string> m_unconfirmed;
     long m_orders = 0;
 };
 

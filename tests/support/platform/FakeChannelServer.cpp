@@ -58,7 +58,8 @@ void FakeChannelServer::handle(const httplib::Request& request, httplib::Respons
     }
     {
         std::lock_guard lock(m_mutex);
-        reply.set("sign", oskit::Value(ChannelSDKServer::replySign(reply, m_forgeSigns ? "forged" : kProductKey)));
+        reply.set("sign",
+                  oskit::Value(ChannelSDKServer::replySign(reply, m_forgeSigns ? "forged" : kProductKey)));
     }
     response.set_content(oskit::jsonFromValue(reply).value_or("{}"), "application/json");
 }
@@ -70,7 +71,8 @@ oskit::Value FakeChannelServer::verifyLogin(const oskit::Value& parameters) {
     }
     const std::string uid = parameters["uid"].description();
     const std::string session = parameters["session_id"].description();
-    if (parameters["uid"].isAbsent() || uid.empty() || parameters["session_id"].isAbsent() || session.empty()) {
+    if (parameters["uid"].isAbsent() || uid.empty() || parameters["session_id"].isAbsent() ||
+        session.empty()) {
         return refusal(402, "login not verified", "");
     }
     for (const auto& [expectedUid, expectedSession] : m_sessions) {
@@ -94,16 +96,24 @@ oskit::Value FakeChannelServer::createOrder(const oskit::Value& parameters) {
         return refusal(403, "not logged in", "");
     }
     const std::string id = "CH" + std::to_string(++m_orders);
+    m_cpOrders[id] = parameters["cp_order_id"].description();
     return oskit::Value::dictionary(
         {{"code", 0},
          {"msg", "ok"},
          {"data", oskit::Value::dictionary({{"order_id", id}, {"cp_order_id", parameters["cp_order_id"]}})}});
 }
 
+std::string FakeChannelServer::cpOrderOf(const std::string& orderId) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_cpOrders.find(orderId);
+    return found == m_cpOrders.end() ? std::string() : found->second;
+}
+
 void FakeChannelServer::stallOrders(double seconds) {
     std::lock_guard lock(m_mutex);
-    m_stallUntil = std::chrono::steady_clock::now() +
-                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    m_stallUntil =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(seconds));
 }
 
 void FakeChannelServer::waitOutStall() {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ public:
 
     std::vector<Request> requests() const;
     std::vector<Request> requests(const std::string& path) const;
+    // The game's order ("cp_order_id") a channel order was opened for; empty for an unknown order.
+    std::string cpOrderOf(const std::string& orderId) const;
     // The token handed out for a verified login of `uid`.
     static std::string tokenFor(const std::string& uid);
 
@@ -62,6 +65,7 @@ private:
     std::string m_orderMessage;
     std::string m_orderAlert;
     std::uint64_t m_orders = 0;
+    std::map<std::string, std::string> m_cpOrders;  // channel order -> the game's order
     bool m_forgeSigns = false;
     std::chrono::steady_clock::time_point m_stallUntil{};
 };

@@ -1,14 +1,20 @@
-// The demo's pavilion data as the operator server's handlers answer it.
+// The demo's pavilion data as the operator server's handlers answer it, and its purchases as the
+// demo's payment centre pays them.
 
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
+#include "channel_sdk/ChannelSDKServer.h"
+#include "channel_sdk/ChannelSDKSettings.h"
+#include "platform_sdk/core/DVEndpoints.h"
 #include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/platform/FakePlatformServer.h"
+#include "tests/tools/tavix-demo-servers/DemoPlatformFixture.h"
 #include "tools/tavix-demo-servers/DemoGiftPacks.h"
 #include "tools/tavix-demo-servers/DemoOperator.h"
 
@@ -17,14 +23,29 @@ namespace {
 using oskit::Value;
 using tavix::test::FakeOperatorServer;
 
+// What the operator server's handler of `path` answers `body`.
+Value answerOn(FakeOperatorServer& server, const char* path, Value body) {
+    FakeOperatorServer::Received request;
+    request.path = path;
+    request.bodyJson = std::move(body);
+    return server.scripted(path)(request).value;
+}
+
+// The privilege `id` as the privilege list shows it (nothing for an unknown one).
+Value privilegeOn(FakeOperatorServer& server, int id) {
+    const Value list = answerOn(server, FakeOperatorServer::kPrivilegeActList,
+                                Value::dictionary({{"acttype", 13}}))["data"]["list"];
+    for (const Value& entry : list.array()) {
+        if (entry["activity_id"].intValue() == id) {
+            return entry["activity_info"];
+        }
+    }
+    return Value();
+}
+
 class DemoPavilionTest : public ::testing::Test {
 protected:
-    Value answer(const char* path, Value body) {
-        FakeOperatorServer::Received request;
-        request.path = path;
-        request.bodyJson = std::move(body);
-        return server.scripted(path)(request).value;
-    }
+    Value answer(const char* path, Value body) { return answerOn(server, path, std::move(body)); }
 
     FakeOperatorServer server;
     tavix::test::FakePlatformServer pictures;
@@ -39,7 +60,8 @@ TEST_F(DemoPavilionTest, ListsDetailsAndPrivilegesAsThePavilionReadsThem) {
     int ended = 0;
     int ahead = 0;
     for (const Value& entry : list["data"]["list"].array()) {
-        const Value detail = answer(FakeOperatorServer::kSourceActInfo, Value::dictionary({{"activity_id", entry["activity_id"]}}))["data"];
+        const Value detail = answer(FakeOperatorServer::kSourceActInfo,
+                                    Value::dictionary({{"activity_id", entry["activity_id"]}}))["data"];
         EXPECT_EQ(detail["rootlist"].count() + detail["sublist"].count(), 4u);
         // What the landscape detail shows: the intro, the draws claiming grants, the root goods' title.
         EXPECT_TRUE(detail["activity_intro"].isString());
@@ -50,13 +72,16 @@ TEST_F(DemoPavilionTest, ListsDetailsAndPrivilegesAsThePavilionReadsThem) {
     }
     EXPECT_EQ(ended, 1);
     EXPECT_GE(ahead, 1);
-    const Value privileges = answer(FakeOperatorServer::kPrivilegeActList, Value::dictionary({{"acttype", 13}}))["data"]["list"];
+    const Value privileges =
+        answer(FakeOperatorServer::kPrivilegeActList, Value::dictionary({{"acttype", 13}}))["data"]["list"];
     ASSERT_EQ(privileges.count(), 2u);
-    EXPECT_NE(privileges.array()[0]["activity_info"]["end_time"], privileges.array()[1]["activity_info"]["end_time"]);
+    EXPECT_NE(privileges.array()[0]["activity_info"]["end_time"],
+              privileges.array()[1]["activity_info"]["end_time"]);
 
     // A claim is remembered: the detail then reads bought and claimed.
     answer(FakeOperatorServer::kReceiveSourceGift, Value::dictionary({{"activityid", "8102"}}));
-    const Value claimed = answer(FakeOperatorServer::kSourceActInfo, Value::dictionary({{"activity_id", 8102}}))["data"];
+    const Value claimed =
+        answer(FakeOperatorServer::kSourceActInfo, Value::dictionary({{"activity_id", 8102}}))["data"];
     EXPECT_EQ(claimed["is_buy"].intValue(), 1);
     EXPECT_EQ(claimed["is_receive"].intValue(), 1);
 }
@@ -68,19 +93,23 @@ TEST_F(DemoPavilionTest, GiftOrdersAreFreeForThePavilionsFreeActivityAndTheShopK
         const char* isFree;
         const char* product;  // what the payment centre shows
     } cases[] = {
-        {"pavilion, to pay", Value::dictionary({{"activityid", "8101"}, {"goods_id", "81011"}, {"amount", "6.000"}}), "0",
+        {"pavilion, to pay",
+         Value::dictionary({{"activityid", "8101"}, {"goods_id", "81011"}, {"amount", "6.000"}}), "0",
          "成长资源包"},
-        {"pavilion, free", Value::dictionary({{"activityid", "8103"}, {"goods_id", "81031"}, {"amount", "0.500"}}), "1",
+        {"pavilion, free",
+         Value::dictionary({{"activityid", "8103"}, {"goods_id", "81031"}, {"amount", "0.500"}}), "1",
          "限时补给"},
-        {"privilege", Value::dictionary({{"activityid", 8201}, {"goods_id", "82011"}, {"amount", "68.00"}}), "0",
-         "白银赞助"},
+        {"privilege", Value::dictionary({{"activityid", 8201}, {"goods_id", "82011"}, {"amount", "68.00"}}),
+         "0", "白银赞助"},
         {"shop's free sponsorship",
-         Value::dictionary({{"activityid", "9"}, {"goods_id", tavix::demo::DemoGiftPacks::kSponsorGoods}, {"amount", "6"}}),
+         Value::dictionary(
+             {{"activityid", "9"}, {"goods_id", tavix::demo::DemoGiftPacks::kSponsorGoods}, {"amount", "6"}}),
          "1", "赞助礼包"},
-        {"shop's pack", Value::dictionary({{"activityid", "9"}, {"goods_id", "5001"}, {"amount", "6.50"}}), "0",
-         "钻石礼包"},
+        {"shop's pack", Value::dictionary({{"activityid", "9"}, {"goods_id", "5001"}, {"amount", "6.50"}}),
+         "0", "钻石礼包"},
         {"shop's pack under a pavilion activity's number",
-         Value::dictionary({{"activityid", "8103"}, {"goods_id", "5001"}, {"amount", "6.50"}}), "0", "钻石礼包"},
+         Value::dictionary({{"activityid", "8103"}, {"goods_id", "5001"}, {"amount", "6.50"}}), "0",
+         "钻石礼包"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -92,9 +121,8 @@ TEST_F(DemoPavilionTest, GiftOrdersAreFreeForThePavilionsFreeActivityAndTheShopK
     }
 }
 
-// A claim grants what the card shows (main goods and sublist), and a paid order leaves the gift or
-// privilege bought, so it then offers its claim instead of a second purchase.
-TEST_F(DemoPavilionTest, ClaimsGrantTheShownGoodsAndPaidOrdersStayBought) {
+// A claim grants what the card shows (main goods and sublist).
+TEST_F(DemoPavilionTest, ClaimsGrantTheShownGoods) {
     const auto names = [](const Value& list) {
         std::vector<std::string> shown;
         for (const Value& goods : list.array()) {
@@ -102,16 +130,7 @@ TEST_F(DemoPavilionTest, ClaimsGrantTheShownGoodsAndPaidOrdersStayBought) {
         }
         return shown;
     };
-    const auto privilege = [&](int id) {
-        const Value list = answer(FakeOperatorServer::kPrivilegeActList,
-                                  Value::dictionary({{"acttype", 13}}))["data"]["list"];
-        for (const Value& entry : list.array()) {
-            if (entry["activity_id"].intValue() == id) {
-                return entry["activity_info"];
-            }
-        }
-        return Value();
-    };
+    const auto privilege = [&](int id) { return privilegeOn(server, id); };
     const Value gold = privilege(8202);
     ASSERT_EQ(gold["is_buy"], Value("1")) << "黄金赞助 starts bought";
     std::vector<std::string> shown = names(gold["rootlist"]);
@@ -128,29 +147,131 @@ TEST_F(DemoPavilionTest, ClaimsGrantTheShownGoodsAndPaidOrdersStayBought) {
             .intValue(),
         0)
         << "no goods for an unknown id";
+}
 
+// The pavilion's orders paid (or not) through the demo's payment centre, as the app pays them: the
+// gift order's id opens the channel's order, and the centre's requests name that channel order.
+class DemoPavilionPaymentTest : public DemoPlatformFixture {
+protected:
+    // A demo as `./run` starts it, on a platform server of its own: each row starts with both
+    // gifts to buy and a payment centre that took no payment yet.
+    struct Demo {
+        tavix::test::FakePlatformServer platform;
+        tavix::demo::DemoPlatform platformDemo{platform};
+        FakeOperatorServer operatorServer;
+        tavix::demo::DemoOperator operatorDemo{operatorServer, platform, [this](const std::string& order) {
+                                                   return platformDemo.payments().gameOrderPaid(order);
+                                               }};
+    };
+
+    // Starts `demo` and points the SDK's requests at it.
+    static bool use(Demo& demo) {
+        if (!demo.platform.start()) {
+            return false;
+        }
+        DVSettings settings = demo.platform.settings();
+        settings.encodedRequestTimeout = 2;
+        DVSettings::setCurrent(settings);
+        ChannelSDKSettings::setCurrent(demo.platform.channelSettings());
+        return true;
+    }
+    void TearDown() override {
+        ChannelSDKSettings::reset();
+        DemoPlatformFixture::TearDown();
+    }
+
+    // The channel's order opened for the game's order `gameOrder`.
+    std::string channelOrder(const std::string& gameOrder, const Value& amount) {
+        ChannelSDKServer channel;
+        std::string order;
+        bool done = false;
+        channel.createOrder(
+            tavix::test::FakeChannelServer::kProductCode, tavix::test::FakeChannelServer::kProductKey,
+            Value::dictionary({{"uid", "ch_demo01"}, {"cp_order_id", gameOrder}, {"amount", amount}}),
+            [&](const ChannelSDKServer::Reply& reply) {
+                order = reply.data["order_id"].description();
+                done = true;
+            });
+        EXPECT_TRUE(runUntil([&] { return done; }));
+        return order;
+    }
+};
+
+// A gift or privilege reads bought only once its order's payment went through (a balance paid it,
+// or the provider or the payment page confirmed it), and stays bought; an order whose payment was
+// refused or cancelled leaves it to buy.
+TEST_F(DemoPavilionPaymentTest, OnlyAPaidOrderMakesTheGiftBought) {
+    enum class Way { Coins, Page, Provider };
     const struct {
         const char* name;
-        const char* orderPath;
-        Value order;
-        std::function<Value()> record;
-    } paid[] = {
-        {"resource gift", FakeOperatorServer::kOrderGift,
-         Value::dictionary({{"activityid", "8101"}, {"goods_id", "81011"}, {"amount", "12.500"}}),
-         [&] {
-             return answer(FakeOperatorServer::kSourceActInfo,
-                           Value::dictionary({{"activity_id", 8101}}))["data"];
-         }},
-        {"privilege", FakeOperatorServer::kOrderGift,
-         Value::dictionary({{"activityid", 8201}, {"goods_id", "82011"}, {"amount", "68.00"}}),
-         [&] { return privilege(8201); }},
+        Way way;
+        const char* user;
+        bool confirmed;  // the provider or the page confirmed it
+        bool bought;
+    } rows[] = {
+        {"coins", Way::Coins, "demo01", false, true},
+        {"coins refused: too few", Way::Coins, "demo03", false, false},
+        {"payment page confirmed", Way::Page, "demo01", true, true},
+        {"payment page left unpaid", Way::Page, "demo01", false, false},
+        {"provider confirmed", Way::Provider, "demo01", true, true},
+        {"provider cancelled", Way::Provider, "demo01", false, false},
     };
-    for (const auto& row : paid) {
+    const struct {
+        int id;
+        const char* goods;
+        const char* amount;  // yuan
+        const char* coins;
+    } gifts[] = {{8101, "81011", "12.500", "125"}, {8201, "82011", "68.00", "680"}};
+    int number = 0;
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.record()["is_buy"].intValue(), 0);
-        ASSERT_EQ(answer(row.orderPath, row.order)["data"]["is_free"], Value("0"));
-        EXPECT_EQ(row.record()["is_buy"].intValue(), 1);
-        EXPECT_EQ(row.record()["is_receive"].intValue(), 0) << "bought, not yet claimed";
+        Demo demo;
+        ASSERT_TRUE(use(demo));
+        FakeOperatorServer& operatorServer = demo.operatorServer;
+        httplib::Client confirmer(demo.platform.origin());
+        const auto bought = [&](int id) {
+            return id == 8201 ? privilegeOn(operatorServer, id)["is_buy"].intValue()
+                              : answerOn(operatorServer, FakeOperatorServer::kSourceActInfo,
+                                         Value::dictionary({{"activity_id", id}}))["data"]["is_buy"]
+                                    .intValue();
+        };
+        for (const auto& gift : gifts) {
+            SCOPED_TRACE(gift.id);
+            const Value order = answerOn(
+                operatorServer, FakeOperatorServer::kOrderGift,
+                Value::dictionary(
+                    {{"activityid", gift.id}, {"goods_id", gift.goods}, {"amount", gift.amount}}))["data"];
+            ASSERT_EQ(order["is_free"], Value("0"));
+            EXPECT_EQ(bought(gift.id), 0) << "ordered, not yet paid";
+            const std::string channel = channelOrder(order["orderid"].description(), order["amount"]);
+            ASSERT_FALSE(channel.empty());
+            const std::string paymentNumber = "17000000000" + std::to_string(++number);
+            switch (row.way) {
+                case Way::Coins:
+                    ask(DVPath::kCoinOrder,
+                        Value::dictionary({{"f", row.user}, {"b", gift.coins}, {"y", channel}}));
+                    break;
+                case Way::Page:
+                    ASSERT_EQ(ask(DVPath::kWebPayOrder, Value::dictionary({{"c", row.user},
+                                                                           {"x", paymentNumber},
+                                                                           {"b", gift.amount},
+                                                                           {"n", channel}}))["code"],
+                              Value(1));
+                    break;
+                case Way::Provider:
+                    ASSERT_EQ(ask(DVPath::kAppPayOrder, Value::dictionary({{"c", row.user},
+                                                                           {"x", paymentNumber},
+                                                                           {"b", gift.amount},
+                                                                           {"n", channel}}))["z"],
+                              Value(1));
+                    break;
+            }
+            if (row.confirmed) {
+                ASSERT_TRUE(confirmer.Post("/h5pay/confirm?order=" + paymentNumber));
+            }
+            EXPECT_EQ(bought(gift.id), row.bought ? 1 : 0);
+            EXPECT_EQ(bought(gift.id), row.bought ? 1 : 0) << "on a later look";
+        }
     }
 }
 

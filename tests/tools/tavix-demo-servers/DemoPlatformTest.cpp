@@ -9,10 +9,8 @@
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVLoginAPI.h"
 #include "platform_sdk/core/DVPayAPI.h"
-#include "platform_sdk/core/DVRequest.h"
-#include "platform_sdk/core/QZNSdpNetTool.h"
 #include "platform_sdk/core/URLEncode.h"
-#include "tests/platform_sdk/core/BuilderTestFixture.h"
+#include "tests/tools/tavix-demo-servers/DemoPlatformFixture.h"
 #include "tools/tavix-demo-servers/DemoPages.h"
 #include "tools/tavix-demo-servers/DemoPayments.h"
 #include "tools/tavix-demo-servers/DemoPlatform.h"
@@ -22,41 +20,7 @@ namespace {
 
 using oskit::Value;
 
-class DemoPlatformTest : public BuilderTest {
-protected:
-    // Posts an encoded request to the demo platform and waits for its reply.
-    Value ask(const char* path, Value request) {
-        Value reply;
-        bool done = false;
-        DVRequest::postEncoded(
-            path, std::move(request),
-            [&](const Value& answer) {
-                reply = answer;
-                done = true;
-            },
-            [&](const oskit::net::HttpError&) { done = true; });
-        EXPECT_TRUE(runUntil([&] { return done; }));
-        return reply;
-    }
-
-    // The same for a form request.
-    Value askForm(const char* path, Value request) {
-        QZNSdpNetTool tool(oskit::RunLoop::main());
-        Value reply;
-        bool done = false;
-        tool.PostWithURLString(
-            path, std::move(request),
-            [&](const Value& answer) {
-                reply = answer;
-                done = true;
-            },
-            [&](const oskit::net::HttpError&) { done = true; });
-        EXPECT_TRUE(runUntil([&] { return done; }));
-        return reply;
-    }
-
-    tavix::demo::DemoPlatform demo{server};
-};
+class DemoPlatformTest : public DemoPlatformFixture {};
 
 }  // namespace
 
