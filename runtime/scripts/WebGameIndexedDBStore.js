@@ -361,6 +361,7 @@
         }
         cursor._waiting = true;
         transaction._pending++;
+        var inTurn = idb.answerInTurn(transaction);
         function move() {
             transaction._pending--;
             cursor._waiting = false;
@@ -373,7 +374,7 @@
             idb.settleLater(transaction);
         }
         if (cursor._writes === transaction._writes) {
-            setTimeout(native._outside.entry(move), 0);
+            setTimeout(native._outside.entry(function () { inTurn(move); }), 0);
             return;
         }
         var reading = cursor._reading;
@@ -381,17 +382,22 @@
             run: function () {
                 storeHandle(store).store_openCursor(store.name, native._outside.entries({
                     onSuccess: function (text) {
-                        cursor._entries = entriesOf(store, text, reading.query, reading.direction, reading.indexPath);
-                        cursor._writes = transaction._writes;
-                        move();
+                        inTurn(function () {
+                            cursor._entries = entriesOf(store, text, reading.query, reading.direction,
+                                                        reading.indexPath);
+                            cursor._writes = transaction._writes;
+                            move();
+                        });
                     },
                     onError: function () {
-                        cursor._entries = [];
-                        move();
+                        inTurn(function () {
+                            cursor._entries = [];
+                            move();
+                        });
                     }
                 }));
             },
-            cancel: move
+            cancel: function () { inTurn(move); }
         });
     }
 
