@@ -377,7 +377,9 @@
             setTimeout(native._outside.entry(function () { inTurn(move); }), 0);
             return;
         }
-        var reading = cursor._reading;
+        // The rows read for this step hold the writes made before it and none made after it (they
+        // wait behind it): a later step reads again for those.
+        var reading = cursor._reading, writes = transaction._writes;
         idb.enqueue(transaction, {
             run: function () {
                 storeHandle(store).store_openCursor(store.name, native._outside.entries({
@@ -385,7 +387,7 @@
                         inTurn(function () {
                             cursor._entries = entriesOf(store, text, reading.query, reading.direction,
                                                         reading.indexPath);
-                            cursor._writes = transaction._writes;
+                            cursor._writes = writes;
                             move();
                         });
                     },

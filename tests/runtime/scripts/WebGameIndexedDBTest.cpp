@@ -153,6 +153,29 @@ TEST_F(WebGameIndexedDBTest, CursorsRangesAndDeletesFollowKeyOrder) {
     }
 }
 
+// A cursor's step sees the writes made before it and not those made after it, and its next step
+// sees those: the writes are done in the order the requests were made.
+TEST_F(WebGameIndexedDBTest, ACursorStepSeesTheWritesMadeBeforeIt) {
+    EXPECT_EQ(run(R"(
+        opened("steps", 1, function (db) {
+            var s = db.createObjectStore("s");
+            [1, 3, 5].forEach(function (k) { s.put("n" + k, k); });
+        }, function (db) {
+            var tx = db.transaction("s", "readwrite"), s = tx.objectStore("s"), seen = [];
+            s.openCursor().onsuccess = function (e) {
+                var c = e.target.result;
+                if (!c) { out.push("walk " + seen.join(" ")); return; }
+                seen.push(c.key);
+                c.continue();
+                if (c.key === 1) { s.put("n4", 4); }
+            };
+            s.put("n2", 2);
+            tx.oncomplete = function () { finished = true; };
+        });
+    )"),
+              "walk 1 2 3 4 5");
+}
+
 TEST_F(WebGameIndexedDBTest, AbortsAndSchemaChangesAcrossVersions) {
     EXPECT_EQ(run(R"(
         opened("schema", 1, function (db) {
