@@ -30,6 +30,16 @@ protected:
             "  r.onupgradeneeded = function (e) { upgrade(r.result, r.transaction, e); };"
             "  r.onsuccess = function () { then(r.result); };"
             "  r.onerror = function () { out.push('open failed ' + r.error.name); finished = true; };"
+            "}"
+            // Walks a cursor, `step` moving it on from each entry; the keys seen at its end.
+            "function walk(request, step) {"
+            "  var seen = [];"
+            "  request.onsuccess = function (e) {"
+            "    var c = e.target.result;"
+            "    if (!c) { out.push('walk ' + seen.join(' ')); return; }"
+            "    seen.push(c.key);"
+            "    step(c);"
+            "  };"
             "}");
     }
     void TearDown() override {
@@ -122,13 +132,10 @@ TEST_F(WebGameIndexedDBTest, CursorsRangesAndDeletesFollowKeyOrder) {
             ["e", "b", "a", "d", "c"].forEach(function (k, i) { s.put(i, k); });
             [3, 1, 2].forEach(function (k) { s.put("n" + k, k); });
         }, function (db) {
-            var tx = db.transaction("s", "readwrite"), s = tx.objectStore("s"), seen = [];
-            s.openCursor().onsuccess = function (e) {
-                var c = e.target.result;
-                if (!c) { out.push("walk " + seen.join(" ")); return; }
-                seen.push(c.key);
+            var tx = db.transaction("s", "readwrite"), s = tx.objectStore("s");
+            walk(s.openCursor(), function (c) {
                 if (c.key === 1) { c.advance(2); } else if (c.key === 3) { c.continue("c"); } else { c.continue(); }
-            };
+            });
             s.getKey(IDBKeyRange.lowerBound("b", true)).onsuccess = function (e) { out.push("after b " + e.target.result); };
             s.count(IDBKeyRange.bound(2, "b")).onsuccess = function (e) { out.push("2..b " + e.target.result); };
             s.openKeyCursor(IDBKeyRange.upperBound("b"), "prevunique").onsuccess = function (e) {
@@ -161,14 +168,11 @@ TEST_F(WebGameIndexedDBTest, ACursorStepSeesTheWritesMadeBeforeIt) {
             var s = db.createObjectStore("s");
             [1, 3, 5].forEach(function (k) { s.put("n" + k, k); });
         }, function (db) {
-            var tx = db.transaction("s", "readwrite"), s = tx.objectStore("s"), seen = [];
-            s.openCursor().onsuccess = function (e) {
-                var c = e.target.result;
-                if (!c) { out.push("walk " + seen.join(" ")); return; }
-                seen.push(c.key);
+            var tx = db.transaction("s", "readwrite"), s = tx.objectStore("s");
+            walk(s.openCursor(), function (c) {
                 c.continue();
                 if (c.key === 1) { s.put("n4", 4); }
-            };
+            });
             s.put("n2", 2);
             tx.oncomplete = function () { finished = true; };
         });
