@@ -323,6 +323,7 @@
         this._pending = 0;
         this._writes = 0;
         this._queue = [];
+        this._answers = [];
         this._blocked = false;
         this._finished = false;
         this._aborted = false;
@@ -631,6 +632,30 @@
         enqueue(transaction, { run: function () {} });
     }
 
+    // A transaction's requests hear their answers in the order they were made, whichever way each
+    // comes back: the store's results and the adapter's own timers (a cursor step served from rows
+    // read before) reach script by different turns of the frame, so an answer that comes early
+    // waits for those before it. The place is taken when the request is made; the function
+    // returned delivers the answer in its turn.
+    function answerInTurn(transaction) {
+        var place = { deliver: null };
+        transaction._answers.push(place);
+        return function (deliver) {
+            place.deliver = deliver;
+            deliverAnswers(transaction);
+        };
+    }
+    // Each answer's listeners, and the work after them (an abort a listener caused), come before
+    // the next answer.
+    function deliverAnswers(transaction) {
+        var answers = transaction._answers;
+        if (!answers.length || !answers[0].deliver) {
+            return;
+        }
+        answers.shift().deliver();
+        outside.then(function () { deliverAnswers(transaction); });
+    }
+
     // Starts one request of the transaction. `start` gets the native callback object; its result
     // goes through `deliver` (which may throw to fail the request) before the success event.
     function request(transaction, source, start, deliver, blocking) {
@@ -639,18 +664,23 @@
         }
         var req = new IDBRequest(source, transaction);
         transaction._pending++;
+        var inTurn = answerInTurn(transaction);
         var callbacks = outside.entries({
             onSuccess: function (value) {
-                answer(req, function () { return deliver ? deliver(value, req) : value; }, blocking);
+                inTurn(function () {
+                    answer(req, function () { return deliver ? deliver(value, req) : value; }, blocking);
+                });
             },
             onError: function () {
-                answer(req, function () { throw fail("The operation failed in the store.", "ConstraintError"); },
-                       blocking);
+                inTurn(function () {
+                    answer(req, function () { throw fail("The operation failed in the store.", "ConstraintError"); },
+                           blocking);
+                });
             }
         });
         enqueue(transaction, {
             run: function () { start(callbacks); },
-            cancel: function () { answer(req, null, false); },
+            cancel: function () { inTurn(function () { answer(req, null, false); }); },
             blocking: blocking
         });
         return req;
@@ -1090,6 +1120,7 @@
         valueAtPath: valueAtPath,
         keyTest: keyTest,
         request: request,
+        answerInTurn: answerInTurn,
         enqueue: enqueue,
         succeed: succeed,
         abortIfThrew: abortIfThrew,

@@ -361,6 +361,7 @@
         }
         cursor._waiting = true;
         transaction._pending++;
+        var inTurn = idb.answerInTurn(transaction);
         function move() {
             transaction._pending--;
             cursor._waiting = false;
@@ -373,25 +374,32 @@
             idb.settleLater(transaction);
         }
         if (cursor._writes === transaction._writes) {
-            setTimeout(native._outside.entry(move), 0);
+            setTimeout(native._outside.entry(function () { inTurn(move); }), 0);
             return;
         }
-        var reading = cursor._reading;
+        // The rows read for this step hold the writes made before it and none made after it (they
+        // wait behind it): a later step reads again for those.
+        var reading = cursor._reading, writes = transaction._writes;
         idb.enqueue(transaction, {
             run: function () {
                 storeHandle(store).store_openCursor(store.name, native._outside.entries({
                     onSuccess: function (text) {
-                        cursor._entries = entriesOf(store, text, reading.query, reading.direction, reading.indexPath);
-                        cursor._writes = transaction._writes;
-                        move();
+                        inTurn(function () {
+                            cursor._entries = entriesOf(store, text, reading.query, reading.direction,
+                                                        reading.indexPath);
+                            cursor._writes = writes;
+                            move();
+                        });
                     },
                     onError: function () {
-                        cursor._entries = [];
-                        move();
+                        inTurn(function () {
+                            cursor._entries = [];
+                            move();
+                        });
                     }
                 }));
             },
-            cancel: move
+            cancel: function () { inTurn(move); }
         });
     }
 

@@ -30,6 +30,16 @@ protected:
             "  r.onupgradeneeded = function (e) { upgrade(r.result, r.transaction, e); };"
             "  r.onsuccess = function () { then(r.result); };"
             "  r.onerror = function () { out.push('open failed ' + r.error.name); finished = true; };"
+            "}"
+            // Walks a cursor, `step` moving it on from each entry; the keys seen at its end.
+            "function walk(request, step) {"
+            "  var seen = [];"
+            "  request.onsuccess = function (e) {"
+            "    var c = e.target.result;"
+            "    if (!c) { out.push('walk ' + seen.join(' ')); return; }"
+            "    seen.push(c.key);"
+            "    step(c);"
+            "  };"
             "}");
     }
     void TearDown() override {
@@ -38,12 +48,13 @@ protected:
         FileSystem::shared().reset();
     }
     // Runs frames (results, then timers) until the script set `finished`, calling `eachFrame`
-    // after each.
+    // after each. The results' clock moves on by `resultMicros` at each look, so a test chooses how
+    // many results a frame takes and how often the due timers get a turn among them.
     std::string run(const char* script, const std::function<void()>& eachFrame = {}) {
         eval(script);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (evalText("String(finished)") != "true" && std::chrono::steady_clock::now() < deadline) {
-            tasks.runMainCallbacks();
+            tasks.runMainCallbacks([this] { timers->update(); });
             frame(16);
             if (eachFrame) {
                 eachFrame();
@@ -55,8 +66,21 @@ protected:
         return evalText("out.join('\\n')");
     }
 
+    // Ways the frames may take the results: each test that depends on none holds in all.
+    struct Delivery {
+        const char* name;
+        int64_t resultMicros;
+    };
+    static constexpr Delivery kDeliveries[] = {
+        {"many results a frame", 100},
+        {"timers between two results", AsyncTaskSystem::kTurnMicros},
+        {"one result a frame", AsyncTaskSystem::kFrameBudgetMicros + 1},
+    };
+
     testsupport::ScratchDirectory scratch{"tavix-idb-adapter"};
-    AsyncTaskSystem tasks;
+    int64_t resultMicros = kDeliveries[0].resultMicros;
+    int64_t resultClock = 0;
+    AsyncTaskSystem tasks{[this] { return resultClock += resultMicros; }};
 };
 
 TEST_F(WebGameIndexedDBTest, DottedKeyPathsGeneratedKeysAndUniqueIndexes) {
@@ -93,20 +117,25 @@ TEST_F(WebGameIndexedDBTest, DottedKeyPathsGeneratedKeysAndUniqueIndexes) {
               "notes [1,10,11]");
 }
 
+// A transaction's answers come in the order of its requests however the frames take the results
+// (all in one frame, with the due timers between two, or one a frame): a cursor's step served from
+// rows read before and one read again from the store come back by different ways.
 TEST_F(WebGameIndexedDBTest, CursorsRangesAndDeletesFollowKeyOrder) {
-    EXPECT_EQ(run(R"(
-        opened("cursors", 1, function (db) {
+    for (const Delivery& delivery : kDeliveries) {
+        SCOPED_TRACE(delivery.name);
+        resultMicros = delivery.resultMicros;
+        const std::string database = std::string("cursors ") + delivery.name;
+        eval(("out = []; finished = false; var database = '" + database + "';").c_str());
+        EXPECT_EQ(run(R"(
+        opened(database, 1, function (db) {
             var s = db.createObjectStore("s");
             ["e", "b", "a", "d", "c"].forEach(function (k, i) { s.put(i, k); });
             [3, 1, 2].forEach(function (k) { s.put("n" + k, k); });
         }, function (db) {
-            var tx = db.transaction("s", "readwrite"), s = tx.objectStore("s"), seen = [];
-            s.openCursor().onsuccess = function (e) {
-                var c = e.target.result;
-                if (!c) { out.push("walk " + seen.join(" ")); return; }
-                seen.push(c.key);
+            var tx = db.transaction("s", "readwrite"), s = tx.objectStore("s");
+            walk(s.openCursor(), function (c) {
                 if (c.key === 1) { c.advance(2); } else if (c.key === 3) { c.continue("c"); } else { c.continue(); }
-            };
+            });
             s.getKey(IDBKeyRange.lowerBound("b", true)).onsuccess = function (e) { out.push("after b " + e.target.result); };
             s.count(IDBKeyRange.bound(2, "b")).onsuccess = function (e) { out.push("2..b " + e.target.result); };
             s.openKeyCursor(IDBKeyRange.upperBound("b"), "prevunique").onsuccess = function (e) {
@@ -118,16 +147,37 @@ TEST_F(WebGameIndexedDBTest, CursorsRangesAndDeletesFollowKeyOrder) {
             tx.oncomplete = function () { out.push("complete"); finished = true; };
         });
     )"),
-              "after b c\n"
-              "2..b 4\n"
-              "back b\n"
-              "left [1,2,3,\"a\",\"e\"]\n"
-              "back a\n"
-              "back 3\n"
-              "walk 1 3 e\n"
-              "back 2\n"
-              "back 1\n"
-              "complete");
+                  "after b c\n"
+                  "2..b 4\n"
+                  "back b\n"
+                  "left [1,2,3,\"a\",\"e\"]\n"
+                  "back a\n"
+                  "back 3\n"
+                  "walk 1 3 e\n"
+                  "back 2\n"
+                  "back 1\n"
+                  "complete");
+    }
+}
+
+// A cursor's step sees the writes made before it and not those made after it, and its next step
+// sees those: the writes are done in the order the requests were made.
+TEST_F(WebGameIndexedDBTest, ACursorStepSeesTheWritesMadeBeforeIt) {
+    EXPECT_EQ(run(R"(
+        opened("steps", 1, function (db) {
+            var s = db.createObjectStore("s");
+            [1, 3, 5].forEach(function (k) { s.put("n" + k, k); });
+        }, function (db) {
+            var tx = db.transaction("s", "readwrite"), s = tx.objectStore("s");
+            walk(s.openCursor(), function (c) {
+                c.continue();
+                if (c.key === 1) { s.put("n4", 4); }
+            });
+            s.put("n2", 2);
+            tx.oncomplete = function () { finished = true; };
+        });
+    )"),
+              "walk 1 2 3 4 5");
 }
 
 TEST_F(WebGameIndexedDBTest, AbortsAndSchemaChangesAcrossVersions) {
@@ -171,54 +221,67 @@ TEST_F(WebGameIndexedDBTest, AbortsAndSchemaChangesAcrossVersions) {
 // A stop (every connection closed at once) keeps what completed and nothing of a writer or an
 // upgrade still running: their writes, stores and version are gone when the database opens again.
 TEST_F(WebGameIndexedDBTest, AStopKeepsCompletedWritesAndDropsRunningOnes) {
-    // A writer that never ends by itself: it reads again from each read's success.
-    eval("var first;"
-         "function keepGoing(store) {"
-         "  store.get(1).onsuccess = function () { finished = true; keepGoing(store); };"
-         "}"
-         "function contents(then) {"
-         "  var r = indexedDB.open('durable');"
-         "  r.onsuccess = function () {"
-         "    var db = r.result;"
-         "    db.transaction('s').objectStore('s').getAll().onsuccess = function (e) {"
-         "      out.push(db.version + ' ' + [].slice.call(db.objectStoreNames) + ' ' + JSON.stringify(e.target.result));"
-         "      db.close();"
-         "      then();"
-         "    };"
-         "  };"
-         "}");
-    run(R"(
-        opened("durable", 1, function (db) { db.createObjectStore("s"); }, function (db) {
+    // A writer that never ends by itself: it reads again from each read's success. Only its first
+    // read says it is running: the reads it had made when a stop came are answered after it, and
+    // must not end the step that comes next.
+    eval(
+        "var first, database;"
+        "function keepGoing(store, running) {"
+        "  store.get(1).onsuccess = function () {"
+        "    if (running) { running(); }"
+        "    keepGoing(store);"
+        "  };"
+        "}"
+        "function contents(then) {"
+        "  var r = indexedDB.open(database);"
+        "  r.onsuccess = function () {"
+        "    var db = r.result;"
+        "    db.transaction('s').objectStore('s').getAll().onsuccess = function (e) {"
+        "      out.push(db.version + ' ' + [].slice.call(db.objectStoreNames) + ' ' + "
+        "JSON.stringify(e.target.result));"
+        "      db.close();"
+        "      then();"
+        "    };"
+        "  };"
+        "}");
+    for (const Delivery& delivery : kDeliveries) {
+        SCOPED_TRACE(delivery.name);
+        resultMicros = delivery.resultMicros;
+        eval(
+            ("out = []; finished = false; database = 'durable " + std::string(delivery.name) + "';").c_str());
+        run(R"(
+        opened(database, 1, function (db) { db.createObjectStore("s"); }, function (db) {
             first = db;
             var tx = db.transaction("s", "readwrite");
             tx.objectStore("s").put("kept", 1);
             tx.oncomplete = function () {
                 var running = db.transaction("s", "readwrite").objectStore("s");
                 running.put("cut", 2);
-                keepGoing(running);
+                keepGoing(running, function () { finished = true; });
             };
         });
     )");
-    IndexedDB::closeAll();
-    eval("finished = false;");
-    // The old connection closes (its writer ends with an error) before the database opens again.
-    run(R"(
+        IndexedDB::closeAll();
+        eval("finished = false;");
+        // The old connection closes (its writer ends with an error) before the database opens again.
+        run(R"(
         first.close();
         contents(function () {
-            var upgrading = indexedDB.open("durable", 2);
+            var upgrading = indexedDB.open(database, 2);
             upgrading.onupgradeneeded = function () {
                 upgrading.result.createObjectStore("late");
                 upgrading.transaction.objectStore("s").put("in the upgrade", 3);
-                keepGoing(upgrading.transaction.objectStore("s"));
+                keepGoing(upgrading.transaction.objectStore("s"), function () { finished = true; });
             };
             upgrading.onsuccess = function () { out.push("upgrade finished"); };
         });
     )");
-    IndexedDB::closeAll();
-    eval("finished = false;");
-    EXPECT_EQ(run("contents(function () { finished = true; });"),
-              "1 s [\"kept\"]\n"
-              "1 s [\"kept\"]");
+        IndexedDB::closeAll();
+        eval("finished = false;");
+        EXPECT_EQ(run("contents(function () { finished = true; });"),
+                  "1 s [\"kept\"]\n"
+                  "1 s [\"kept\"]");
+    }
 }
 
 // The database list comes from the disk: a closed database (as one of an earlier run) is on it with
@@ -267,9 +330,9 @@ int64_t committedNextKey(const std::string& database, const std::string& store) 
 // Writers of one connection that overlap share one commit. Each completes only once its writes
 // are on the disk (another connection sees its rows when its complete event comes), but it waits
 // for the others only a short while: then its commit goes without their writes, which are on the
-// disk neither then nor after they abort (nor the keys they moved the generator past). When the commit fails (another connection holds the file
-// locked) every writer in it aborts, none of its rows or generated keys is kept, and the connection
-// goes on working afterwards.
+// disk neither then nor after they abort (nor the keys they moved the generator past). When the commit fails
+// (another connection holds the file locked) every writer in it aborts, none of its rows or generated keys is
+// kept, and the connection goes on working afterwards.
 TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenItFails) {
     run(R"(
         var db;
@@ -337,14 +400,13 @@ TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenI
         int64_t bNextKeyWhenADone = -1;
         const std::string script = std::string("finished = false; overlap('") + (abortB ? "undone" : "free") +
                                    "', " + (abortB ? "true" : "false") + ");";
-        const std::string events =
-            run(script.c_str(), [&] {
-                if (aRowsWhenDone < 0 && evalText("String(aDone)") == "true") {
-                    aRowsWhenDone = committedRows("shared", "a");
-                    bRowsWhenADone = committedRows("shared", "b");
-                    bNextKeyWhenADone = committedNextKey("shared", "b");
-                }
-            });
+        const std::string events = run(script.c_str(), [&] {
+            if (aRowsWhenDone < 0 && evalText("String(aDone)") == "true") {
+                aRowsWhenDone = committedRows("shared", "a");
+                bRowsWhenADone = committedRows("shared", "b");
+                bNextKeyWhenADone = committedNextKey("shared", "b");
+            }
+        });
         EXPECT_EQ(events, abortB ? "undone a key 1\n"
                                    "undone a complete while b walks\n"
                                    "undone b abort asked for"

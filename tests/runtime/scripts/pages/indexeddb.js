@@ -302,6 +302,21 @@
         c.continue();
     });
     walkStep("after", function (saves, auto) { return auto.openCursor(IDBKeyRange.upperBound(4.5)); }, onward);
+    // A step sees the writes made before it and none made after it, which the next step sees.
+    walkStep("writes between steps", function (saves, auto) {
+        var request = auto.openCursor(IDBKeyRange.upperBound(3));
+        auto.put("early", 1.25);
+        return request;
+    }, function (c) {
+        if (c.key === 1.75) {
+            c.source.delete(1.25);
+            c.delete();
+        }
+        c.continue();
+        if (c.key === 1) {
+            c.source.put("late", 1.75);
+        }
+    });
     walkStep("continue twice", function (saves, auto) { return auto.openCursor(IDBKeyRange.upperBound(1)); }, function (c) {
         c.continue();
         try {
