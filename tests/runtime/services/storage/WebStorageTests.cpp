@@ -73,6 +73,11 @@ protected:
     // A context stop and a new start, as a reload does; `newProcess` also forgets what this
     // process read of the user defaults.
     void restart(const std::string& url, bool newProcess) {
+        // A new process reads what the last one stored: its final commit is not what these tests
+        // look at, and on a loaded machine a large one can outlast kFinalCommitTimeout.
+        if (newProcess) {
+            EXPECT_TRUE(WebStorage::flush(std::chrono::seconds(20)));
+        }
         WebStorage::shutdown();
         if (newProcess) {
             oskit::UserDefaults::forgetLoadedSuites();
@@ -120,7 +125,8 @@ std::optional<std::string> valueIn(sqlite3* connection, const std::string& key) 
 
 // What another program reads of localStorage (the last commit): the value under `key` in the
 // sqlite file at `db`, or in the user-defaults suite at `suite` when `db` is empty.
-std::optional<std::string> committedValue(const std::string& db, const std::string& suite, const std::string& key) {
+std::optional<std::string> committedValue(const std::string& db, const std::string& suite,
+                                          const std::string& key) {
     if (db.empty()) {
         const std::optional<oskit::Value> values = oskit::valueFromJson(readFile(suite));
         const oskit::Value* value = values ? &(*values)[key] : nullptr;
@@ -151,10 +157,16 @@ TEST_F(WebStorageTest, ChangesAreReadAtOnceAndCommittedInBatchesInBothBackends) 
         WebStorage::flush();
         EXPECT_EQ(committed("a"), "1");
 
-        eval("tavix_native.localStorageSetItem('a', '2'); tavix_native.localStorageSetItem('b', '3');"
-             "tavix_native.localStorageRemoveItem('b'); tavix_native.localStorageSetItem('c', 'y'.repeat(300000));");
-        EXPECT_EQ(text("[tavix_native.localStorageGetItem('a'), tavix_native.localStorageGetItem('b')].join()"), "2,");
-        EXPECT_GE(std::stoi(text("String(JSON.parse(tavix_native.localStorageGetItemKeyList()).currentSize)")), 290);
+        eval(
+            "tavix_native.localStorageSetItem('a', '2'); tavix_native.localStorageSetItem('b', '3');"
+            "tavix_native.localStorageRemoveItem('b'); tavix_native.localStorageSetItem('c', "
+            "'y'.repeat(300000));");
+        EXPECT_EQ(
+            text("[tavix_native.localStorageGetItem('a'), tavix_native.localStorageGetItem('b')].join()"),
+            "2,");
+        EXPECT_GE(
+            std::stoi(text("String(JSON.parse(tavix_native.localStorageGetItemKeyList()).currentSize)")),
+            290);
         EXPECT_EQ(committed("a"), "1");
         EXPECT_TRUE(WebStorage::hasPendingChanges());
         // The loop's timer; the deadline only guards a hang.
@@ -171,7 +183,8 @@ TEST_F(WebStorageTest, ChangesAreReadAtOnceAndCommittedInBatchesInBothBackends) 
         EXPECT_TRUE(waitUntilCommitted());
         EXPECT_EQ(committed("k" + std::to_string(WebStorage::kCommitChanges - 1)),
                   "v" + std::to_string(WebStorage::kCommitChanges - 1));
-        text("tavix_native.localStorageSetItem('big', 'x'.repeat(" + std::to_string(WebStorage::kCommitBytes) + "));");
+        text("tavix_native.localStorageSetItem('big', 'x'.repeat(" +
+             std::to_string(WebStorage::kCommitBytes) + "));");
         EXPECT_TRUE(waitUntilCommitted());
         EXPECT_EQ(committed("big").value_or("").size(), WebStorage::kCommitBytes);
 
@@ -209,8 +222,8 @@ TEST_F(WebStorageTest, AnotherProgramsLockDelaysCommitsButNeverTheGameOrAFlushPa
         ASSERT_EQ(sqlite3_open_v2(dbPath().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
         const size_t errorsBefore = linesWithTag("ERROR").size();
-        text("tavix_native.localStorageSetItem('a', '" + value + "'); tavix_native.localStorageSetItem('b', '" +
-             value + "');");
+        text("tavix_native.localStorageSetItem('a', '" + value +
+             "'); tavix_native.localStorageSetItem('b', '" + value + "');");
         if (c.releasedSoon) {
             std::thread release([other] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -234,7 +247,8 @@ TEST_F(WebStorageTest, AnotherProgramsLockDelaysCommitsButNeverTheGameOrAFlushPa
             sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
             // Written by the writer within its busy time-out, without another call.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (committedValue(dbPath(), "", "b") != value && std::chrono::steady_clock::now() < deadline) {
+            while (committedValue(dbPath(), "", "b") != value &&
+                   std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             EXPECT_EQ(committedValue(dbPath(), "", "b"), value);
@@ -462,12 +476,13 @@ TEST_F(WebStorageTest, LocalValuesRoundTripExactlyAndSurviveARestartInBothBacken
 TEST_F(WebStorageTest, ChangeCountMovesWithEveryChangeAndNeverRepeats) {
     WebStorage::init(kPage);
     const char* changes[] = {
-        "tavix_native.localStorageSetItem('k', 'v')",   "tavix_native.localStorageSetItem('k', 'v')",
-        "tavix_native.localStorageRemoveItem('k')",     "tavix_native.localStorageRemoveItem('absent')",
-        "tavix_native.localStorageClear()",             "tavix_native.sessionStorageSetItem('k', 'v')",
-        "tavix_native.sessionStorageRemoveItem('k')",   "tavix_native.sessionStorageClear()",
+        "tavix_native.localStorageSetItem('k', 'v')", "tavix_native.localStorageSetItem('k', 'v')",
+        "tavix_native.localStorageRemoveItem('k')",   "tavix_native.localStorageRemoveItem('absent')",
+        "tavix_native.localStorageClear()",           "tavix_native.sessionStorageSetItem('k', 'v')",
+        "tavix_native.sessionStorageRemoveItem('k')", "tavix_native.sessionStorageClear()",
     };
-    const char* reads[] = {"tavix_native.localStorageGetItem('k')", "tavix_native.localStorageGetItemKeyList()",
+    const char* reads[] = {"tavix_native.localStorageGetItem('k')",
+                           "tavix_native.localStorageGetItemKeyList()",
                            "tavix_native.sessionStorageGetItem('k')"};
     double last = std::stod(text("String(tavix_native.webStorageChangeCount())"));
     for (const char* change : changes) {
@@ -626,13 +641,15 @@ TEST_F(WebStorageTest, SessionValuesLastThroughReloadsAndStaySeparatePerIdentifi
 
     // The keys in the order each was first set (setting one again keeps its place), through a
     // reload too, written as JSON.stringify writes them.
-    eval("tavix_native.sessionStorageClear(); ['b', 'a', '\\ud800', 'c\\n', 'a'].forEach(function (k) {"
-         "tavix_native.sessionStorageSetItem(k, k); }); tavix_native.sessionStorageRemoveItem('b');"
-         "tavix_native.sessionStorageSetItem('b', '');");
+    eval(
+        "tavix_native.sessionStorageClear(); ['b', 'a', '\\ud800', 'c\\n', 'a'].forEach(function (k) {"
+        "tavix_native.sessionStorageSetItem(k, k); }); tavix_native.sessionStorageRemoveItem('b');"
+        "tavix_native.sessionStorageSetItem('b', '');");
     restart("https://b.example/", false);
     EXPECT_EQ(text("tavix_native.sessionStorageGetItemKeyList()"), R"(["a","\ud800","c\n","b"])");
-    EXPECT_EQ(text("var l = tavix_native.sessionStorageGetItemKeyList(); JSON.stringify(JSON.parse(l)) === l"),
-              "true");
+    EXPECT_EQ(
+        text("var l = tavix_native.sessionStorageGetItemKeyList(); JSON.stringify(JSON.parse(l)) === l"),
+        "true");
 
     // A mini game is known by the option, not by a page.
     native.setRunMode(1);
