@@ -1,14 +1,17 @@
 #include "oskit/app/DesktopBrowser.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "oskit/app/UrlOpener.h"
@@ -26,12 +29,31 @@ constexpr std::size_t kLongestUrl = 64 * 1024;
 constexpr auto kXdgOpenVerdict = std::chrono::seconds(20);
 constexpr auto kXdgOpenPoll = std::chrono::milliseconds(20);
 
+std::mutex& diagnosticsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+DesktopBrowser::Diagnostics& diagnosticsSink() {
+    static DesktopBrowser::Diagnostics sink;
+    return sink;
+}
+
+void diagnose(const std::string& line) {
+    std::lock_guard lock(diagnosticsMutex());
+    if (diagnosticsSink()) {
+        diagnosticsSink()(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
 bool launchWithGio(const std::string& url) {
     GError* error = nullptr;
     const gboolean launched = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
     if (!launched) {
-        std::fprintf(stderr, "DesktopBrowser: no default handler for web links (%s)\n",
-                     error ? error->message : "unknown");
+        diagnose(std::string("DesktopBrowser: no default handler for web links (") +
+                 (error ? error->message : "unknown") + ")");
     }
     if (error) {
         g_error_free(error);
@@ -46,8 +68,16 @@ void DesktopBrowser::openWithXdgOpen(const std::string& url, Done done) {
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        std::fprintf(stderr, "DesktopBrowser: xdg-open could not be started\n");
+    // What xdg-open and a browser it starts print is theirs, not the app's log; its exit status
+    // says what the app needs to know.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        diagnose("DesktopBrowser: xdg-open could not be started");
         done(false);
         return;
     }
@@ -61,15 +91,14 @@ void DesktopBrowser::openWithXdgOpen(const std::string& url, Done done) {
             if (ended == pid) {
                 const bool opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
                 if (!opened) {
-                    std::fprintf(stderr,
-                                 "DesktopBrowser: xdg-open found no browser for the link (status %d)\n",
-                                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+                    diagnose("DesktopBrowser: xdg-open found no browser for the link (status " +
+                             std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
                 }
                 done(opened);
                 return;
             }
             if (ended < 0 && errno != EINTR) {
-                std::fprintf(stderr, "DesktopBrowser: xdg-open's outcome is unknown\n");
+                diagnose("DesktopBrowser: xdg-open's outcome is unknown");
                 done(false);
                 return;
             }
@@ -82,6 +111,11 @@ void DesktopBrowser::openWithXdgOpen(const std::string& url, Done done) {
         done(true);
         ::waitpid(pid, &status, 0);
     }).detach();
+}
+
+void DesktopBrowser::setDiagnostics(Diagnostics diagnostics) {
+    std::lock_guard lock(diagnosticsMutex());
+    diagnosticsSink() = std::move(diagnostics);
 }
 
 bool DesktopBrowser::isAcceptable(const std::string& url) {
@@ -101,7 +135,7 @@ bool DesktopBrowser::isAcceptable(const std::string& url) {
 void DesktopBrowser::open(const std::string& url, Done done) {
     if (!isAcceptable(url)) {
         // The caller logs what may be said of the link.
-        std::fprintf(stderr, "DesktopBrowser: refused a link that is not a plain http(s) URL\n");
+        diagnose("DesktopBrowser: refused a link that is not a plain http(s) URL");
         done(false);
         return;
     }

@@ -26,6 +26,11 @@ public:
 
     // Whether open() would hand `url` on at all.
     static bool isAcceptable(const std::string& url);
+
+    // Where the hand-over's diagnostics go (why a link was not handed on): standard error until
+    // set; null restores that. The handler's own output never reaches the app's.
+    using Diagnostics = std::function<void(const std::string& line)>;
+    static void setDiagnostics(Diagnostics diagnostics);
 };
 
 }  // namespace oskit

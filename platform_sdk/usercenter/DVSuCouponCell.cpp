@@ -7,20 +7,16 @@ using namespace oskit::ui;
 
 namespace {
 constexpr double kCouponCellInset = 12;
+// The ticket picture's stub for the amount is its right 110 points, which the stretch leaves alone.
 constexpr double kStubWidth = 110;
+constexpr EdgeInsets kTicketCaps{0, 36, 0, 179};
 }  // namespace
 
 DVSuCouponCell::DVSuCouponCell(std::string reuseIdentifier) : TableViewCell(std::move(reuseIdentifier)) {
     setBackgroundColor(Color::clear());
     contentView().setBackgroundColor(Color::clear());
-    // The ticket: the bundle's picture where there is one, else a white card.
-    m_bgPic = std::make_shared<ImageView>(UIImageDVColor::sdkImageNamed("dv_su_couponCellBg.png"));
-    m_bgPic->setBackgroundColor(Color::white());
-    m_bgPic->setCornerRadius(8);
-    m_bgPic->setClipsToBounds(true);
-    m_stub = std::make_shared<View>();
-    m_stub->setBackgroundColor(UIColorDVHex::colorWithHexString("#FF6A4D"));
-    m_bgPic->addSubview(m_stub);
+    const ImagePtr ticket = UIImageDVColor::sdkImageNamed("dv_su_couponCellBg.png");
+    m_bgPic = std::make_shared<ImageView>(ticket ? ticket->resizableImage(kTicketCaps) : nullptr);
     m_moneyL = std::make_shared<Label>();
     m_moneyL->setFont(Font::boldSystem(30));
     m_moneyL->setTextColor(Color::white());
@@ -34,7 +30,7 @@ DVSuCouponCell::DVSuCouponCell(std::string reuseIdentifier) : TableViewCell(std:
     m_showL->setTextColor(UIColorDVHex::colorWithHexString("#333333"));
     m_timeL = std::make_shared<Label>();
     m_timeL->setFont(Font::system(12));
-    m_timeL->setTextColor(UIColorDVHex::colorWithHexString("#999999"));
+    m_timeL->setTextColor(UIColorDVHex::colorWithHexString("#707070"));
     contentView().addSubview(m_bgPic);
     for (const auto& part : std::initializer_list<ViewPtr>{m_moneyL, m_manL, m_showL, m_timeL}) {
         contentView().addSubview(part);
@@ -52,13 +48,14 @@ void DVSuCouponCell::setModel(const DVSuCouponModel& model) {
 void DVSuCouponCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const Size size = contentView().bounds().size;
-    const Rect card(kCouponCellInset, kCouponCellInset / 2, size.width - 2 * kCouponCellInset, size.height - kCouponCellInset);
+    const Rect card(kCouponCellInset, kCouponCellInset / 2, size.width - 2 * kCouponCellInset,
+                    size.height - kCouponCellInset);
     m_bgPic->setFrame(card);
-    m_stub->setFrame(Rect(0, 0, kStubWidth, card.size.height));
-    m_moneyL->setFrame(Rect(card.origin.x, card.origin.y + 18, kStubWidth, 40));
-    m_manL->setFrame(Rect(card.origin.x, card.origin.y + 62, kStubWidth, 18));
-    const double textX = card.origin.x + kStubWidth + 14;
-    const double textWidth = card.size.width - kStubWidth - 24;
+    const double stubX = card.maxX() - kStubWidth;
+    m_moneyL->setFrame(Rect(stubX, card.origin.y + 22, kStubWidth, 40));
+    m_manL->setFrame(Rect(stubX, card.origin.y + 64, kStubWidth, 18));
+    const double textX = card.origin.x + 16;
+    const double textWidth = card.size.width - kStubWidth - 30;
     m_showL->setFrame(Rect(textX, card.origin.y + 24, textWidth, 22));
     m_timeL->setFrame(Rect(textX, card.origin.y + 56, textWidth, 18));
 }

@@ -7,8 +7,8 @@
 #include "oskit/ui/TableViewCell.h"
 #include "platform_sdk/usercenter/DVSuCouponModel.h"
 
-// A claimable coupon of the coupon centre: the amount off on the left of a ticket, the least
-// payment, the game and the validity on the right.
+// A claimable coupon of the coupon centre, on a ticket picture: the game and the validity on the
+// left, the amount off and the least payment on the stub at its right end.
 class DVSuCouponCell : public oskit::ui::TableViewCell {
 public:
     static constexpr const char* kIdentifier = "DVSuCouponCell";
@@ -30,7 +30,6 @@ protected:
 private:
     DVSuCouponModel m_model;
     std::shared_ptr<oskit::ui::ImageView> m_bgPic;
-    std::shared_ptr<oskit::ui::View> m_stub;
     std::shared_ptr<oskit::ui::Label> m_moneyL;
     std::shared_ptr<oskit::ui::Label> m_manL;
     std::shared_ptr<oskit::ui::Label> m_showL;

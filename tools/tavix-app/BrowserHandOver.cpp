@@ -42,6 +42,9 @@ struct Outcome {
 
 oskit::UrlOpener::Browser BrowserHandOver::make(oskit::RunLoop& loop, Open open) {
     if (!open) {
+        // Why the desktop took no link is a diagnostic: the app's own line says what happened.
+        oskit::DesktopBrowser::setDiagnostics(
+            [](const std::string& line) { oskit::nsLogDebug("%s", line.c_str()); });
         open = [](const std::string& url, oskit::DesktopBrowser::Done done) {
             oskit::DesktopBrowser::open(url, std::move(done));
         };

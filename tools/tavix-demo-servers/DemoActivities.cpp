@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform_sdk/core/DVEndpoints.h"
+#include "tools/tavix-demo-servers/DemoDates.h"
 #include "tools/tavix-demo-servers/DemoPictures.h"
 
 namespace tavix::demo {
@@ -18,16 +19,16 @@ struct ListedActivity {
     const char* flag;
     const char* colour;  // the tag's colour, and the banner's
     const char* title;
-    const char* date;
+    int daysOld;  // posted this many days before the servers started
 };
 constexpr ListedActivity kPosts[DemoActivities::kActivities] = {
-    {"进行中", "#FF6A4D", "双旦狂欢：登录七天送限定时装", "2026-12-20"},
-    {"充值", "#6137E7", "累计充值返利，最高返15%平台币", "2026-12-18"},
-    {"新服", "#2DB84C", "双线15服开启，冲级赢大奖", "2026-12-15"},
-    {"公告", "#4988FD", "公会战赛季开启公告", "2026-12-12"},
-    {"福利", "#F5A623", "每日签到领取体力与钻石", "2026-12-10"},
-    {"已结束", "#999999", "十一月限时副本挑战", "2026-11-20"},
-    {"已结束", "#999999", "周年庆回馈活动", "2026-11-01"},
+    {"进行中", "#FF6A4D", "双旦狂欢：登录七天送限定时装", 0},
+    {"充值", "#6137E7", "累计充值返利，最高返15%平台币", 2},
+    {"新服", "#2DB84C", "双线15服开启，冲级赢大奖", 4},
+    {"公告", "#4988FD", "公会战赛季开启公告", 6},
+    {"福利", "#F5A623", "每日签到领取体力与钻石", 8},
+    {"已结束", "#999999", "十一月限时副本挑战", 25},
+    {"已结束", "#999999", "周年庆回馈活动", 44},
 };
 
 struct Card {
@@ -59,40 +60,56 @@ Value failure(const char* message) {
 
 }  // namespace
 
-DemoActivities::DemoActivities(test::FakePlatformServer& server) : m_server(server) {
+DemoActivities::DemoActivities(test::FakePlatformServer& server)
+    : m_server(server), m_start(std::time(nullptr)) {
     m_server.replyWith(DVPath::kActivities, [this](const Received& request) { return activities(request); });
     m_server.replyWith(DVPath::kGiftCards, [this](const Received& request) { return cards(request); });
-    m_server.replyWith(DVPath::kReceiveGiftCard, [this](const Received& request) { return receive(request); });
+    m_server.replyWith(DVPath::kReceiveGiftCard,
+                       [this](const Received& request) { return receive(request); });
     for (int i = 0; i < kActivities; ++i) {
-        m_server.page(activitiesPagePath(i), std::string(R"html(<!doctype html><html><head><meta charset="utf-8">
+        m_server.page(activitiesPagePath(i),
+                      std::string(R"html(<!doctype html><html><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width"><style>body{font:16px/1.6 sans-serif;margin:16px;color:#333}
-h2{font-size:18px}</style><title>)html") + kPosts[i].title + "</title></head><body><h2 style=\"color:" +
-                                      kPosts[i].colour + "\">" + kPosts[i].title + "</h2><p>发布时间：" + kPosts[i].date +
-                                      "</p><p>活动期间登录游戏即可参与，奖励将通过游戏内邮件发放。</p></body></html>");
+h2{font-size:18px}</style><title>)html") +
+                          kPosts[i].title + "</title></head><body><h2 style=\"color:" + kPosts[i].colour +
+                          "\">" + kPosts[i].title + "</h2><p>发布时间：" + dateOf(i) +
+                          "</p><p>活动期间登录游戏即可参与，奖励将通过游戏内邮件发放。</p></body></html>");
     }
     servePictures();
+}
+
+std::string DemoActivities::dateOf(int index) const {
+    return demoTimeText(m_start - kPosts[index].daysOld * kDemoDay, "%Y-%m-%d");
 }
 
 void DemoActivities::servePictures() {
     for (int i = 0; i < kActivities; ++i) {
         const char* colour = kPosts[i].colour;
-        m_server.resource(bannerPath(i), DemoPictures::drawPng(320, 134, [colour, i](cairo_t* cairo) {
-            cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 320, 134);
-            const auto rgb = static_cast<std::uint32_t>(std::stoul(colour + 1, nullptr, 16));
-            const double r = ((rgb >> 16) & 0xFF) / 255.0, g = ((rgb >> 8) & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
-            // Paler than the post's tag, which sits on it in the tag's colour.
-            cairo_pattern_add_color_stop_rgb(fade, 0, r * 0.45 + 0.55, g * 0.45 + 0.55, b * 0.45 + 0.55);
-            cairo_pattern_add_color_stop_rgb(fade, 1, r * 0.2 + 0.8, g * 0.2 + 0.8, b * 0.2 + 0.8);
-            cairo_set_source(cairo, fade);
-            cairo_paint(cairo);
-            cairo_pattern_destroy(fade);
-            // A few stars across the banner, placed by the post's number.
-            cairo_set_source_rgba(cairo, 1, 1, 1, 0.5);
-            for (int s = 0; s < 6; ++s) {
-                cairo_arc(cairo, 30 + ((s * 53 + i * 29) % 280), 20 + ((s * 37 + i * 17) % 100), 4 + s % 3 * 3, 0, 6.2832);
-                cairo_fill(cairo);
-            }
-        }), "image/png");
+        m_server.resource(
+            bannerPath(i),
+            DemoPictures::drawPng(
+                320, 134,
+                [colour, i](cairo_t* cairo) {
+                    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 320, 134);
+                    const auto rgb = static_cast<std::uint32_t>(std::stoul(colour + 1, nullptr, 16));
+                    const double r = ((rgb >> 16) & 0xFF) / 255.0, g = ((rgb >> 8) & 0xFF) / 255.0,
+                                 b = (rgb & 0xFF) / 255.0;
+                    // Paler than the post's tag, which sits on it in the tag's colour.
+                    cairo_pattern_add_color_stop_rgb(fade, 0, r * 0.45 + 0.55, g * 0.45 + 0.55,
+                                                     b * 0.45 + 0.55);
+                    cairo_pattern_add_color_stop_rgb(fade, 1, r * 0.2 + 0.8, g * 0.2 + 0.8, b * 0.2 + 0.8);
+                    cairo_set_source(cairo, fade);
+                    cairo_paint(cairo);
+                    cairo_pattern_destroy(fade);
+                    // A few stars across the banner, placed by the post's number.
+                    cairo_set_source_rgba(cairo, 1, 1, 1, 0.5);
+                    for (int s = 0; s < 6; ++s) {
+                        cairo_arc(cairo, 30 + ((s * 53 + i * 29) % 280), 20 + ((s * 37 + i * 17) % 100),
+                                  4 + s % 3 * 3, 0, 6.2832);
+                        cairo_fill(cairo);
+                    }
+                }),
+            "image/png");
     }
 }
 
@@ -121,7 +138,7 @@ DemoActivities::Reply DemoActivities::activities(const Received& request) {
         lists.append(Value::dictionary({{"flag", kPosts[i].flag},
                                         {"flag_color", kPosts[i].colour},
                                         {"post_title", kPosts[i].title},
-                                        {"post_date", kPosts[i].date},
+                                        {"post_date", dateOf(i)},
                                         {"pic1", origin + bannerPath(i)},
                                         {"openurl", origin + activitiesPagePath(i)}}));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <set>
@@ -31,8 +32,12 @@ private:
     Reply cards(const Received& request);
     Reply receive(const Received& request);
     void servePictures();
+    // The post date of activity `index`.
+    std::string dateOf(int index) const;
 
     test::FakePlatformServer& m_server;
+    // The posts are dated back from here.
+    std::time_t m_start;
     std::mutex m_mutex;
     std::set<std::pair<std::string, int>> m_claimed;
 };

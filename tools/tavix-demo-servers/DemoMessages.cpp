@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform_sdk/core/DVEndpoints.h"
+#include "tools/tavix-demo-servers/DemoDates.h"
 
 namespace tavix::demo {
 
@@ -31,20 +32,22 @@ std::string pagePath(int id) {
     return std::string(test::FakePlatformServer::kBasePath) + "Mynews/detail/" + std::to_string(id);
 }
 
-std::string timeOf(int id) {
-    return "2026-12-" + std::to_string(std::max(1, 28 - id)) + " 10:" + (id < 10 ? "0" : "") + std::to_string(id);
+// Message `id` came a day later than message id + 1, the first a few minutes before `start`.
+std::string timeOf(std::time_t start, int id) {
+    return demoTimeText(start - (id - 1) * kDemoDay - id * 7 * 60);
 }
 
 }  // namespace
 
-DemoMessages::DemoMessages(test::FakePlatformServer& server) : m_server(server) {
+DemoMessages::DemoMessages(test::FakePlatformServer& server) : m_server(server), m_start(std::time(nullptr)) {
     m_server.replyWith(DVPath::kMessageList, [this](const Received& request) { return list(request); });
     m_server.replyWith(DVPath::kReadMessage, [this](const Received& request) { return read(request); });
     for (int id = 1; id <= kMessages; ++id) {
         const Message& text = kTexts[(id - 1) % std::size(kTexts)];
-        m_server.page(pagePath(id), std::string(kPageHead) + "<title>" + text.title + "</title></head><body><h2>" +
-                                        text.title + "</h2><p class=\"time\">" + timeOf(id) + "</p><p>" +
-                                        text.content + "</p></body></html>");
+        m_server.page(pagePath(id), std::string(kPageHead) + "<title>" + text.title +
+                                        "</title></head><body><h2>" + text.title + "</h2><p class=\"time\">" +
+                                        timeOf(m_start, id) + "</p><p>" + text.content +
+                                        "</p></body></html>");
     }
 }
 
@@ -83,10 +86,11 @@ DemoMessages::Reply DemoMessages::list(const Received& request) {
                                        {"status", read.count(id) ? "1" : "0"},
                                        {"title", text.title},
                                        {"content", text.content},
-                                       {"addtime", timeOf(id)},
+                                       {"addtime", timeOf(m_start, id)},
                                        {"url", origin + pagePath(id)}}));
     }
-    return valueReply(Value::dictionary({{"a", 1}, {"b", "ok"}, {"c", rows}, {"nowpage", page}, {"allnum", pages}}));
+    return valueReply(
+        Value::dictionary({{"a", 1}, {"b", "ok"}, {"c", rows}, {"nowpage", page}, {"allnum", pages}}));
 }
 
 // "id" and "username".

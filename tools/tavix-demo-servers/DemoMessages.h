@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <set>
@@ -32,6 +33,8 @@ private:
     std::set<int>& readBy(const std::string& user);
 
     test::FakePlatformServer& m_server;
+    // The messages are dated back from here.
+    std::time_t m_start;
     std::mutex m_mutex;
     std::map<std::string, std::set<int>> m_read;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform_sdk/core/DVEndpoints.h"
+#include "tools/tavix-demo-servers/DemoDates.h"
 #include "tools/tavix-demo-servers/DemoListPage.h"
 
 namespace tavix::demo {
@@ -13,15 +14,6 @@ namespace {
 
 using oskit::Value;
 using test::valueReply;
-
-// Text of a record's time, local as the player reads it: "2026-12-14 09:17".
-std::string timeText(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
-}
 
 }  // namespace
 
@@ -80,7 +72,7 @@ test::FakePlatformServer::Reply DemoRecords::page(const Ledger& ledger,
         if (auto found = m_added.find({user, ledger.book}); found != m_added.end()) {
             for (auto entry = found->second.rbegin(); entry != found->second.rend(); ++entry) {
                 if (shown(entry->source)) {
-                    rows.append(Value::dictionary({{"time", timeText(entry->time)},
+                    rows.append(Value::dictionary({{"time", demoTimeText(entry->time)},
                                                    {"remark", entry->remark},
                                                    {"money", entry->money}}));
                 }
@@ -97,7 +89,7 @@ test::FakePlatformServer::Reply DemoRecords::page(const Ledger& ledger,
         const std::time_t time = m_start - static_cast<std::time_t>(n + 1) * 7 * 3600 - (n * 17 % 60) * 60;
         const std::string remark =
             sources == 0 ? ledger.remark : ledger.sources[static_cast<std::size_t>(source)];
-        rows.append(Value::dictionary({{"time", timeText(time)},
+        rows.append(Value::dictionary({{"time", demoTimeText(time)},
                                        {"remark", remark},
                                        {"money", std::to_string((n % 7 + 1) * ledger.unit)}}));
     }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -105,28 +106,44 @@ TEST_F(DesktopBrowserTest, OtherSchemesAndUnsafeTextNeverReachTheHandler) {
 }
 
 // The fallback counts a link as opened only when xdg-open took it: one that found no browser
-// (status 3, as on a machine without any) is a failure, never "opened".
+// (status 3, as on a machine without any) is a failure, never "opened". What xdg-open (or a
+// browser it starts) prints, and the hand-over's own diagnostics, stay out of the default log.
 TEST_F(DesktopBrowserTest, XdgOpenIsOpenedOnlyWhenItFoundABrowser) {
     struct Case {
         const char* name;
         int status;
         bool opened;
     } cases[] = {{"found", 0, true}, {"none", 3, false}, {"failed", 4, false}};
+    std::vector<std::string> diagnostics;
+    std::mutex diagnosticsMutex;
+    DesktopBrowser::setDiagnostics([&](const std::string& line) {
+        std::lock_guard lock(diagnosticsMutex);
+        diagnostics.push_back(line);
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         apptest::TemporaryDirectory bin{"tavix-xdg"};
         const std::string script =
-            bin.write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + desktop() / "opened" + "\nexit " +
+            bin.write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + desktop() / "opened" +
+                                      "\necho browser chatter\necho browser chatter >&2\nexit " +
                                       std::to_string(c.status) + "\n");
         ::chmod(script.c_str(), 0755);
         apptest::ScopedEnvironment path{"PATH", bin.path() + ":/usr/bin:/bin"};
         std::filesystem::remove(desktop() / "opened");
         std::promise<bool> outcome;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         DesktopBrowser::openWithXdgOpen("https://a.example/x?y=1 z",
                                         [&](bool opened) { outcome.set_value(opened); });
         EXPECT_EQ(outcome.get_future().get(), c.opened);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(opened(1), "https://a.example/x?y=1 z\n");
+        std::lock_guard lock(diagnosticsMutex);
+        EXPECT_EQ(diagnostics.size(), c.opened ? 0u : 1u);
+        diagnostics.clear();
     }
+    DesktopBrowser::setDiagnostics(nullptr);
 }
 
 }  // namespace

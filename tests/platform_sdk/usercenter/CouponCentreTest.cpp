@@ -40,6 +40,29 @@ double contrast(double one, double other) {
     return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
 }
 
+// The worst contrast of `label`'s text colour against the pixels of `picture` under the middle of
+// the label, the picture stretched across `card` by its cap insets (as tall as the card).
+double worstContrastOn(const Label& label, const ImagePtr& picture, const Rect& card) {
+    const oskit::gl::Image pixels = imageFromSurface(picture->surface());
+    const EdgeInsets caps = picture->capInsets();
+    const double width = picture->size().width;
+    const Color ink = label.textColor();
+    const double inkLight = luminance(ink.r, ink.g, ink.b);
+    const Rect at = label.frame();
+    double worst = 21;
+    for (double x = at.minX() + 4; x < at.maxX(); x += 8) {
+        const double fromRight = card.maxX() - x;
+        // Left of the stretched column, right of it, or in it (every point of it alike).
+        const double px = x - card.minX() < caps.left ? x - card.minX()
+                          : fromRight < caps.right    ? width - fromRight
+                                                      : caps.left;
+        const auto p = pixels.pixel(static_cast<int>(px * picture->scale()),
+                                    static_cast<int>((at.midY() - card.minY()) * picture->scale()));
+        worst = std::min(worst, contrast(inkLight, luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0)));
+    }
+    return worst;
+}
+
 class CouponCentreTest : public UserCentrePageTest {
 protected:
     void SetUp() override {
@@ -180,6 +203,30 @@ TEST_F(CouponCentreTest, ClaimsWithoutASubAccountStillSendADecodableBody) {
     EXPECT_EQ(all.parameters, Value::dictionary({{"gid", "g7"}, {"username", "alice"}}));
 }
 
+// A coupon of the centre sits on the ticket picture, stretched by its insets (the stub keeps its
+// size on any width), and every text reads on the part of the picture under it.
+TEST_F(CouponCentreTest, CouponTicketIsAStretchedPictureAndItsTextsRead) {
+    DVSuCouponCell cell;
+    const ImagePtr& ticket = cell.bgPic().image();
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_EQ(ticket->capInsets(), (EdgeInsets{0, 36, 0, 179}));
+    DVSuCouponModel model;
+    model.coupon_money = "50";
+    model.pay_money = "648";
+    model.gamename = "星之收集";
+    model.time = "2026.12.01-2027.01.31";
+    cell.setModel(model);
+    for (double width : {320.0, 375.0, 540.0}) {
+        SCOPED_TRACE(width);
+        cell.setFrame(Rect(0, 0, width, DVSuCouponVC::kRowHeight));
+        cell.layoutIfNeeded();
+        for (const Label* label : {&cell.moneyL(), &cell.manL(), &cell.showL(), &cell.timeL()}) {
+            SCOPED_TRACE(label->text());
+            EXPECT_GE(worstContrastOn(*label, ticket, cell.bgPic().frame()), 4.5);
+        }
+    }
+}
+
 // A ticket of my coupons is one of our two stretchable pictures, by status; the amount's "¥" is set
 // smaller; every text reads on the part of the picture under it.
 TEST_F(CouponCentreTest, MyCouponTicketsAreStretchedPicturesAndTheirTextsRead) {
@@ -211,24 +258,11 @@ TEST_F(CouponCentreTest, MyCouponTicketsAreStretchedPicturesAndTheirTextsRead) {
         cell.setStatus(status.status);
         const ImagePtr& shown = cell.bgPic().image();
         EXPECT_EQ(shown, status.usable ? cell.image1() : cell.image0());
-        // The card's left part is the picture's own (left of its stretched column): each label's
-        // text is checked against the pixels across its middle.
-        const oskit::gl::Image pixels = imageFromSurface(shown->surface());
-        const Rect card = cell.bgPic().frame();
+        // Each label's text is checked against the pixels across its middle.
         for (const Label* label :
              {&cell.moneyL(), &cell.manL(), &cell.showL(), &cell.nameL(), &cell.timeL()}) {
             SCOPED_TRACE(label->text());
-            const Rect at = label->frame();
-            const Color ink = label->textColor();
-            const double inkLight = luminance(ink.r, ink.g, ink.b);
-            double worst = 21;
-            for (double x = at.minX() + 4; x < std::min(at.maxX(), card.minX() + 226); x += 8) {
-                const auto p = pixels.pixel(static_cast<int>((x - card.minX()) * shown->scale()),
-                                            static_cast<int>((at.midY() - card.minY()) * shown->scale()));
-                worst =
-                    std::min(worst, contrast(inkLight, luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0)));
-            }
-            EXPECT_GE(worst, 4.5);
+            EXPECT_GE(worstContrastOn(*label, shown, cell.bgPic().frame()), 4.5);
         }
     }
 }

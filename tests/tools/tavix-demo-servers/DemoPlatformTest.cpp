@@ -20,7 +20,18 @@ namespace {
 
 using oskit::Value;
 
-class DemoPlatformTest : public DemoPlatformFixture {};
+class DemoPlatformTest : public DemoPlatformFixture {
+protected:
+    // Now, as the demo writes its times.
+    static std::string nowText() {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+        return text;
+    }
+};
 
 }  // namespace
 
@@ -605,17 +616,13 @@ TEST_F(DemoPlatformTest, RecordsListWhatTheAccountDidAndNothingLaterThanNow) {
     EXPECT_EQ(topUp["remark"], Value("平台币充值"));
     EXPECT_EQ(topUp["money"], Value("300"));
 
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char nowText[32];
-    std::strftime(nowText, sizeof nowText, "%Y-%m-%d %H:%M", &local);
+    const std::string now = nowText();
     for (const char* path :
          {DVPath::kCoinIncomeRecords, DVPath::kCoinSpendingRecords, DVPath::kStarCoinIncomeRecords,
           DVPath::kStarCoinSpendingRecords, DVPath::kVoucherIncomeRecords, DVPath::kVoucherSpendingRecords}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(records(path, "demo01", 0, 1), records(path, "demo01", 1, 1));
-        std::string previous = nowText;
+        std::string previous = now;
         const Value firstPage = records(path, "demo01", 0, 1);
         ASSERT_GE(firstPage["total_page"].intValue(), 1);
         for (std::int64_t page = 1; page <= firstPage["total_page"].intValue(); ++page) {
@@ -626,6 +633,34 @@ TEST_F(DemoPlatformTest, RecordsListWhatTheAccountDidAndNothingLaterThanNow) {
                 previous = time;
             }
         }
+    }
+}
+
+// The messages and the activity posts are dated newest first and none after now (a date alone is
+// compared as that day's start, so none later than today).
+TEST_F(DemoPlatformTest, MessagesAndActivitiesAreDatedNothingAfterNow) {
+    const struct {
+        const char* path;
+        const char* rows;  // the rows' key in the reply; none: the reply's "c"
+        const char* time;
+    } lists[] = {{DVPath::kMessageList, nullptr, "addtime"}, {DVPath::kActivities, "lists", "post_date"}};
+    const std::string now = nowText();
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.path);
+        std::string previous = now;
+        std::size_t dated = 0;
+        for (int page = 1; page <= 2; ++page) {
+            const Value reply =
+                askForm(list.path, Value::dictionary({{"username", "demo01"}, {"pagecode", page}}));
+            const Value& rows = list.rows ? reply[list.rows] : reply["c"];
+            for (const Value& row : rows.array()) {
+                const std::string time = row[list.time].description();
+                EXPECT_LE(time, previous) << "after " << previous;
+                previous = time;
+                ++dated;
+            }
+        }
+        EXPECT_GT(dated, 4u);
     }
 }
 
