@@ -11,9 +11,9 @@
 #include <memory>
 #include <thread>
 
+#include "oskit/app/ChildEnvironment.h"
 #include "oskit/app/UrlOpener.h"
-
-extern char** environ;
+#include "oskit/gl/Display.h"
 
 namespace oskit {
 
@@ -28,7 +28,12 @@ constexpr auto kXdgOpenPoll = std::chrono::milliseconds(20);
 
 bool launchWithGio(const std::string& url) {
     GError* error = nullptr;
-    const gboolean launched = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+    GAppLaunchContext* context = g_app_launch_context_new();
+    for (const std::string& name : gl::Display::processOnlyVariables()) {
+        g_app_launch_context_unsetenv(context, name.c_str());
+    }
+    const gboolean launched = g_app_info_launch_default_for_uri(url.c_str(), context, &error);
+    g_object_unref(context);
     if (!launched) {
         std::fprintf(stderr, "DesktopBrowser: no default handler for web links (%s)\n",
                      error ? error->message : "unknown");
@@ -46,7 +51,8 @@ void DesktopBrowser::openWithXdgOpen(const std::string& url, Done done) {
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    const ChildEnvironment environment;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environment.envp()) != 0) {
         std::fprintf(stderr, "DesktopBrowser: xdg-open could not be started\n");
         done(false);
         return;
