@@ -138,6 +138,13 @@ TEST_F(DesktopBrowserTest, TheGLDriversOptionsStayInThisProcess) {
     // A fresh process: the request stays in the environment for the rest of it.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto handlersSeeNoOptions = [] {
+        // A value the user gave stays the user's, and is passed on.
+        std::string expected;
+        for (const char* name : {"mesa_glthread", "MESA_DEBUG"}) {
+            const char* given = std::getenv(name);
+            expected += std::string(expected.empty() ? "" : " ") + (given ? given : "none");
+        }
+        expected += "\n";
         gl::Display::requestThreadedDispatch();
         const bool set = std::getenv("mesa_glthread") && std::getenv("MESA_DEBUG");
         const std::string record =
@@ -155,7 +162,7 @@ TEST_F(DesktopBrowserTest, TheGLDriversOptionsStayInThisProcess) {
         const bool fallback = outcome.get_future().get();
         const std::string seen = opened(2);
         std::fprintf(stderr, "in this process %s; handlers saw:\n%s", set ? "set" : "unset", seen.c_str());
-        return set && handler && fallback && seen == "none none\nnone none\n";
+        return set && handler && fallback && seen == expected + expected;
     };
     EXPECT_EXIT(std::exit(handlersSeeNoOptions() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }

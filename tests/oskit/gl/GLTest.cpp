@@ -420,6 +420,13 @@ std::vector<std::string> threadNames() {
 // it returns.
 bool threadedDrawReadsBack() {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // A value the user gave is the user's, not the request's.
+    std::vector<std::string> requested;
+    for (const char* name : {"mesa_glthread", "MESA_DEBUG"}) {
+        if (!std::getenv(name)) {
+            requested.emplace_back(name);
+        }
+    }
     Display::requestThreadedDispatch();
     auto display = Display::openHeadless();
     Context root(display);
@@ -461,8 +468,7 @@ bool threadedDrawReadsBack() {
         return name.find(":gl") != std::string::npos;
     });
     // What the request set is this process's own: the programs it starts leave it out.
-    const bool own =
-        Display::processOnlyVariables() == std::vector<std::string>{"mesa_glthread", "MESA_DEBUG"};
+    const bool own = Display::processOnlyVariables() == requested;
     std::fprintf(stderr, "pixels %s, dispatch thread %s, %s\n", pixels ? "right" : "wrong",
                  threaded ? "yes" : "no", own ? "options kept to this process" : "options not recorded");
     return pixels && threaded && own;
