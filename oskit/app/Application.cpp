@@ -31,9 +31,6 @@ ApplicationOptions sanitised(ApplicationOptions options) {
 Application::Application(ApplicationOptions options)
     : m_options(sanitised(std::move(options))),
       m_loop(m_options.runLoop ? *m_options.runLoop : RunLoop::main()) {
-    if (m_options.threadedGL) {
-        gl::Display::requestThreadedDispatch();
-    }
     if (m_options.headless) {
         m_window = makeHeadlessWindow(m_options.width, m_options.height, m_options.scale);
     } else {
@@ -84,7 +81,9 @@ Application::~Application() {
     }
 }
 
-Application* Application::current() { return g_current; }
+Application* Application::current() {
+    return g_current;
+}
 
 void Application::setAlertPresenter(std::unique_ptr<AlertPresenter> presenter) {
     if (!presenter) {
@@ -100,7 +99,9 @@ Application::SinkId Application::addFrameSink(FrameSink sink, std::function<bool
     return id;
 }
 
-void Application::removeFrameSink(SinkId id) { m_sinks.erase(id); }
+void Application::removeFrameSink(SinkId id) {
+    m_sinks.erase(id);
+}
 
 Application::ObserverId Application::addObserver(AppNotification name, std::function<void()> observer) {
     const ObserverId id = m_nextObserverId++;
@@ -108,7 +109,9 @@ Application::ObserverId Application::addObserver(AppNotification name, std::func
     return id;
 }
 
-void Application::removeObserver(ObserverId id) { m_observers.erase(id); }
+void Application::removeObserver(ObserverId id) {
+    m_observers.erase(id);
+}
 
 void Application::notify(AppNotification name) {
     std::vector<ObserverId> ids;
@@ -180,14 +183,18 @@ void Application::setActive(bool active) {
     }
 }
 
-void Application::simulateMemoryWarning() { notify(AppNotification::DidReceiveMemoryWarning); }
+void Application::simulateMemoryWarning() {
+    notify(AppNotification::DidReceiveMemoryWarning);
+}
 
 void Application::requestQuit() {
     notify(AppNotification::QuitRequested);
     quit();
 }
 
-void Application::resizeWindow(double pointWidth, double pointHeight) { m_window->resize(pointWidth, pointHeight); }
+void Application::resizeWindow(double pointWidth, double pointHeight) {
+    m_window->resize(pointWidth, pointHeight);
+}
 
 bool Application::draw(FrameTick& tick) {
     if (!m_frameCallback) {
@@ -345,12 +352,20 @@ void Application::hostWheel(const WheelEvent& event) {
     }
 }
 
-void Application::hostResized() { notify(AppNotification::DidResize); }
+void Application::hostResized() {
+    notify(AppNotification::DidResize);
+}
 
-void Application::hostActiveChanged(bool active) { setActive(active); }
+void Application::hostActiveChanged(bool active) {
+    setActive(active);
+}
 
-void Application::hostMemoryWarning() { simulateMemoryWarning(); }
+void Application::hostMemoryWarning() {
+    simulateMemoryWarning();
+}
 
-void Application::hostQuitRequested() { requestQuit(); }
+void Application::hostQuitRequested() {
+    requestQuit();
+}
 
 }  // namespace oskit

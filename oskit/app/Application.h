@@ -36,8 +36,6 @@ struct ApplicationOptions {
     std::function<bool()> framesDone;
     // The loop the application runs on; null for RunLoop::main().
     RunLoop* runLoop = nullptr;
-    // GL calls run on a driver thread of their own (gl::Display::requestThreadedDispatch).
-    bool threadedGL = false;
 };
 
 // The application-wide notifications (UIApplication's), posted synchronously to observers on the
@@ -131,7 +129,9 @@ public:
     using ObserverId = std::uint64_t;
     ObserverId addObserver(AppNotification name, std::function<void()> observer);
     void removeObserver(ObserverId id);  // also from inside an observer
-    void setTouchHandler(std::function<void(const TouchEvent&)> handler) { m_touchHandler = std::move(handler); }
+    void setTouchHandler(std::function<void(const TouchEvent&)> handler) {
+        m_touchHandler = std::move(handler);
+    }
     void setKeyHandler(std::function<void(const KeyEvent&)> handler) { m_keyHandler = std::move(handler); }
     void setTextInputHandler(std::function<void(const TextInputEvent&)> handler) {
         m_textHandler = std::move(handler);

@@ -14,9 +14,9 @@
 #include <mutex>
 #include <thread>
 
+#include "oskit/app/ChildEnvironment.h"
 #include "oskit/app/UrlOpener.h"
-
-extern char** environ;
+#include "oskit/gl/Display.h"
 
 namespace oskit {
 
@@ -50,7 +50,12 @@ void diagnose(const std::string& line) {
 
 bool launchWithGio(const std::string& url) {
     GError* error = nullptr;
-    const gboolean launched = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+    GAppLaunchContext* context = g_app_launch_context_new();
+    for (const std::string& name : gl::Display::processOnlyVariables()) {
+        g_app_launch_context_unsetenv(context, name.c_str());
+    }
+    const gboolean launched = g_app_info_launch_default_for_uri(url.c_str(), context, &error);
+    g_object_unref(context);
     if (!launched) {
         diagnose(std::string("DesktopBrowser: no default handler for web links (") +
                  (error ? error->message : "unknown") + ")");
@@ -74,7 +79,8 @@ void DesktopBrowser::openWithXdgOpen(const std::string& url, Done done) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
+    const ChildEnvironment environment;
+    const int spawned = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environment.envp());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         diagnose("DesktopBrowser: xdg-open could not be started");

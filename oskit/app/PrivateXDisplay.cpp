@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "oskit/app/ChildEnvironment.h"
+
 namespace oskit {
 
 namespace {
@@ -28,7 +30,7 @@ void closeFd(int& fd) {
 }
 
 // Only async-signal-safe calls between fork and exec: the process may have threads.
-[[noreturn]] void execServer(int writeEnd, pid_t parent) {
+[[noreturn]] void execServer(int writeEnd, pid_t parent, char* const* envp) {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) {
         ::_exit(127);
@@ -46,9 +48,9 @@ void closeFd(int& fd) {
     }
     // Nothing else of ours (listening sockets, files) stays open in the server.
     ::close_range(kDisplayFd + 1, ~0U, 0);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1920x1080x24",
-                          "-terminate", nullptr};
-    ::execvp("Xvfb", const_cast<char* const*>(argv));
+    const char* argv[] = {"Xvfb", "-displayfd",   "3",          "-nolisten", "tcp", "-screen",
+                          "0",    "1920x1080x24", "-terminate", nullptr};
+    ::execvpe("Xvfb", const_cast<char* const*>(argv), envp);
     ::_exit(127);
 }
 
@@ -58,7 +60,8 @@ std::string readDisplayNumber(int readEnd, pid_t child, double timeoutSeconds, s
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (true) {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0) {
             why = "no answer in time";
             return {};
@@ -78,9 +81,10 @@ std::string readDisplayNumber(int readEnd, pid_t child, double timeoutSeconds, s
         }
         if (got <= 0) {
             int status = 0;
-            why = ::waitpid(child, &status, WNOHANG) == child && WIFEXITED(status) && WEXITSTATUS(status) == 127
-                      ? "Xvfb is not installed"
-                      : "the server ended at start";
+            why =
+                ::waitpid(child, &status, WNOHANG) == child && WIFEXITED(status) && WEXITSTATUS(status) == 127
+                    ? "Xvfb is not installed"
+                    : "the server ended at start";
             return {};
         }
         for (ssize_t i = 0; i < got; ++i) {
@@ -103,9 +107,10 @@ std::string startServer(double timeoutSeconds) {
         return {};
     }
     const pid_t parent = ::getpid();
+    const ChildEnvironment environment;
     const pid_t child = ::fork();
     if (child == 0) {
-        execServer(ends[1], parent);
+        execServer(ends[1], parent, environment.envp());
     }
     closeFd(ends[1]);
     if (child < 0) {

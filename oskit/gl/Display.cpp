@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "oskit/gl/CurrentBinding.h"
@@ -49,37 +49,11 @@ void keepDriversLoaded() {
     }
 }
 
-std::atomic<bool> g_threadedDispatch{false};
-
-// The driver takes threaded dispatch from its "mesa_glthread" option, read from the environment
-// when a display is initialised, and announces such an override on standard error unless
-// MESA_DEBUG says "silent". Both are set for that call only: the processes this one starts (web
-// engines, X servers, browsers) neither inherit the option nor print the notice. A value the
-// environment already has is left as it is.
-class DriverOptionsScope {
-public:
-    DriverOptionsScope() {
-        if (!g_threadedDispatch.load() || std::getenv("mesa_glthread")) {
-            return;
-        }
-        m_setOption = ::setenv("mesa_glthread", "true", 1) == 0;
-        m_setQuiet = !std::getenv("MESA_DEBUG") && ::setenv("MESA_DEBUG", "silent", 1) == 0;
-    }
-    ~DriverOptionsScope() {
-        if (m_setQuiet) {
-            ::unsetenv("MESA_DEBUG");
-        }
-        if (m_setOption) {
-            ::unsetenv("mesa_glthread");
-        }
-    }
-    DriverOptionsScope(const DriverOptionsScope&) = delete;
-    DriverOptionsScope& operator=(const DriverOptionsScope&) = delete;
-
-private:
-    bool m_setOption = false;
-    bool m_setQuiet = false;
-};
+// The names requestThreadedDispatch set: written before any thread starts, read-only after.
+std::vector<std::string>& driverVariables() {
+    static std::vector<std::string> names;
+    return names;
+}
 
 EGLint configAttrib(EGLDisplay display, EGLConfig config, EGLint attribute) {
     EGLint value = 0;
@@ -91,22 +65,38 @@ EGLint configAttrib(EGLDisplay display, EGLConfig config, EGLint attribute) {
 
 std::string eglErrorName(EGLint error) {
     switch (error) {
-    case EGL_SUCCESS: return "EGL_SUCCESS";
-    case EGL_NOT_INITIALIZED: return "EGL_NOT_INITIALIZED";
-    case EGL_BAD_ACCESS: return "EGL_BAD_ACCESS";
-    case EGL_BAD_ALLOC: return "EGL_BAD_ALLOC";
-    case EGL_BAD_ATTRIBUTE: return "EGL_BAD_ATTRIBUTE";
-    case EGL_BAD_CONTEXT: return "EGL_BAD_CONTEXT";
-    case EGL_BAD_CONFIG: return "EGL_BAD_CONFIG";
-    case EGL_BAD_CURRENT_SURFACE: return "EGL_BAD_CURRENT_SURFACE";
-    case EGL_BAD_DISPLAY: return "EGL_BAD_DISPLAY";
-    case EGL_BAD_SURFACE: return "EGL_BAD_SURFACE";
-    case EGL_BAD_MATCH: return "EGL_BAD_MATCH";
-    case EGL_BAD_PARAMETER: return "EGL_BAD_PARAMETER";
-    case EGL_BAD_NATIVE_PIXMAP: return "EGL_BAD_NATIVE_PIXMAP";
-    case EGL_BAD_NATIVE_WINDOW: return "EGL_BAD_NATIVE_WINDOW";
-    case EGL_CONTEXT_LOST: return "EGL_CONTEXT_LOST";
-    default: break;
+        case EGL_SUCCESS:
+            return "EGL_SUCCESS";
+        case EGL_NOT_INITIALIZED:
+            return "EGL_NOT_INITIALIZED";
+        case EGL_BAD_ACCESS:
+            return "EGL_BAD_ACCESS";
+        case EGL_BAD_ALLOC:
+            return "EGL_BAD_ALLOC";
+        case EGL_BAD_ATTRIBUTE:
+            return "EGL_BAD_ATTRIBUTE";
+        case EGL_BAD_CONTEXT:
+            return "EGL_BAD_CONTEXT";
+        case EGL_BAD_CONFIG:
+            return "EGL_BAD_CONFIG";
+        case EGL_BAD_CURRENT_SURFACE:
+            return "EGL_BAD_CURRENT_SURFACE";
+        case EGL_BAD_DISPLAY:
+            return "EGL_BAD_DISPLAY";
+        case EGL_BAD_SURFACE:
+            return "EGL_BAD_SURFACE";
+        case EGL_BAD_MATCH:
+            return "EGL_BAD_MATCH";
+        case EGL_BAD_PARAMETER:
+            return "EGL_BAD_PARAMETER";
+        case EGL_BAD_NATIVE_PIXMAP:
+            return "EGL_BAD_NATIVE_PIXMAP";
+        case EGL_BAD_NATIVE_WINDOW:
+            return "EGL_BAD_NATIVE_WINDOW";
+        case EGL_CONTEXT_LOST:
+            return "EGL_CONTEXT_LOST";
+        default:
+            break;
     }
     char text[32];
     std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(error));
@@ -132,12 +122,7 @@ Display::Display(EGLDisplay display, bool headless) : m_display(display), m_head
     EGLint major = 0;
     EGLint minor = 0;
     std::lock_guard lock(g_displayMutex);
-    bool initialized = false;
-    {
-        DriverOptionsScope options;
-        initialized = eglInitialize(display, &major, &minor);
-    }
-    if (!initialized) {
+    if (!eglInitialize(display, &major, &minor)) {
         throw GLError("eglInitialize failed: " + eglErrorName(eglGetError()));
     }
     // Each eglInitialize of an initialised display is a no-op; count our users instead.
@@ -172,7 +157,19 @@ Display::~Display() {
 }
 
 void Display::requestThreadedDispatch() {
-    g_threadedDispatch.store(true);
+    // The driver reads its "mesa_glthread" option from the environment when a display is
+    // initialised, and announces such an override on standard error unless MESA_DEBUG says
+    // "silent". A value the environment already has is left as it is.
+    for (const auto& [name, value] :
+         {std::pair{"mesa_glthread", "true"}, std::pair{"MESA_DEBUG", "silent"}}) {
+        if (!std::getenv(name) && ::setenv(name, value, 0) == 0) {
+            driverVariables().emplace_back(name);
+        }
+    }
+}
+
+const std::vector<std::string>& Display::processOnlyVariables() {
+    return driverVariables();
 }
 
 std::shared_ptr<Display> Display::openHeadless() {
@@ -223,14 +220,22 @@ void Display::chooseConfig(unsigned long visualId) {
     // Headless contexts never get a surface, so any surface type will do (0 matches every config).
     const EGLint surfaceType = m_headless ? 0 : EGL_WINDOW_BIT;
     const EGLint attributes[] = {
-        EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-        EGL_SURFACE_TYPE, surfaceType,
-        EGL_COLOR_BUFFER_TYPE, EGL_RGB_BUFFER,
-        EGL_RED_SIZE, 8,
-        EGL_GREEN_SIZE, 8,
-        EGL_BLUE_SIZE, 8,
-        EGL_DEPTH_SIZE, 24,
-        EGL_STENCIL_SIZE, 8,
+        EGL_RENDERABLE_TYPE,
+        EGL_OPENGL_ES2_BIT,
+        EGL_SURFACE_TYPE,
+        surfaceType,
+        EGL_COLOR_BUFFER_TYPE,
+        EGL_RGB_BUFFER,
+        EGL_RED_SIZE,
+        8,
+        EGL_GREEN_SIZE,
+        8,
+        EGL_BLUE_SIZE,
+        8,
+        EGL_DEPTH_SIZE,
+        24,
+        EGL_STENCIL_SIZE,
+        8,
         EGL_NONE,
     };
     EGLint count = 0;
@@ -256,10 +261,14 @@ void Display::chooseConfig(unsigned long visualId) {
                 continue;
             }
         }
-        if (attr(EGL_ALPHA_SIZE) == 8) score += 1000;
-        if (attr(EGL_SAMPLES) == 0) score += 100;
-        if (attr(EGL_DEPTH_SIZE) == 24) score += 10;
-        if (attr(EGL_STENCIL_SIZE) == 8) score += 1;
+        if (attr(EGL_ALPHA_SIZE) == 8)
+            score += 1000;
+        if (attr(EGL_SAMPLES) == 0)
+            score += 100;
+        if (attr(EGL_DEPTH_SIZE) == 24)
+            score += 10;
+        if (attr(EGL_STENCIL_SIZE) == 8)
+            score += 1;
         if (score > bestScore) {
             bestScore = score;
             best = config;

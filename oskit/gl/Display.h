@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace oskit::gl {
 
@@ -40,9 +41,14 @@ public:
 
     // Asks the GL driver to run each context's calls on a thread of its own (Mesa's threaded
     // dispatch): the calling thread only records them, and waits for that thread only where an
-    // answer or a read-back needs it. Holds for displays first opened after the call, so call it
-    // before the first one opens; one made in the environment ("mesa_glthread") wins. Not inherited.
+    // answer or a read-back needs it. The request goes through this process's environment, so
+    // call it in main before any thread starts (setenv while another thread reads the
+    // environment is a data race); it holds for every display opened after. One made in the
+    // environment ("mesa_glthread") wins.
     static void requestThreadedDispatch();
+    // The environment variables requestThreadedDispatch set: this process's own, which the
+    // programs it starts (web engines, X servers, browsers) are not to inherit.
+    static const std::vector<std::string>& processOnlyVariables();
 
     ~Display();
     Display(const Display&) = delete;

@@ -3,6 +3,7 @@
 #include "oskit/app/Application.h"
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/PercentEscape.h"
+#include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/Screen.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVSettings.h"
@@ -33,6 +34,14 @@ void DVWebPayVC::viewDidLoad() {
     view().setBackgroundColor(Color::white());
     webView();
     view().addSubview(m_webView);
+    // A window resized or turned while the page is open: the page fills it still.
+    if (auto* root = dynamic_cast<LayoutCallbackView*>(&view())) {
+        root->onLayout = [weak = weak_from_this()] {
+            if (auto self = std::static_pointer_cast<DVWebPayVC>(weak.lock())) {
+                self->m_webView->setFrame(self->view().bounds());
+            }
+        };
+    }
     loadUrl();
 }
 

@@ -3,7 +3,10 @@
 #include "oskit/app/UrlOpener.h"
 #include "oskit/foundation/Log.h"
 #include "oskit/ui/InterfaceRegistry.h"
+#include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/NavigationController.h"
+#include "oskit/ui/Screen.h"
+#include "oskit/ui/Window.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIImageDVColor.h"
 #include "platform_sdk/usercenter/DVSuTabBarVC.h"
@@ -62,6 +65,24 @@ Button& DVSuWebVC::moreBtn() {
     return *m_moreBtn;
 }
 
+void DVSuWebVC::loadView() {
+    auto root = std::make_shared<LayoutCallbackView>(window() ? window()->bounds() : Screen::main().bounds());
+    // A window resized or turned while the page is open: the page fills it still. The view may
+    // outlive its controller inside a transition.
+    root->onLayout = [weak = weak_from_this()] {
+        if (auto self = std::static_pointer_cast<DVSuWebVC>(weak.lock())) {
+            self->layoutWebView();
+        }
+    };
+    setView(root);
+}
+
+void DVSuWebVC::layoutWebView() {
+    if (m_webView) {
+        m_webView->setFrame(view().bounds());
+    }
+}
+
 void DVSuWebVC::viewDidLoad() {
     ViewController::viewDidLoad();
     initUI();
@@ -87,7 +108,7 @@ void DVSuWebVC::loadPage() {
 
 void DVSuWebVC::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    m_webView->setFrame(view().bounds());
+    layoutWebView();
 }
 
 void DVSuWebVC::goBack() {

@@ -57,11 +57,13 @@ public:
     void didFailLoad(oskit::ui::WebView&, const std::string& error) override;
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
 private:
     void initUI();
+    void layoutWebView();
     void onBack(oskit::ui::Control&) { goBack(); }
     void onMore(oskit::ui::Control&) { goToSafari(); }
 

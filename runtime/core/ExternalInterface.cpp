@@ -43,7 +43,8 @@ void scheduleHostCalls(double delaySeconds);
 void runHostCalls() {
     PendingCalls& pending = pendingCalls();
     pending.scheduled = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(ExternalInterface::kTurnMicroseconds);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(ExternalInterface::kTurnMicroseconds);
     for (std::size_t ran = 0; ran < ExternalInterface::kCallsPerTurn && !pending.calls.empty(); ++ran) {
         PendingCalls::Call call = std::move(pending.calls.front());
         pending.calls.pop_front();
@@ -114,8 +115,8 @@ bool ExternalInterface::isRegistered(const std::string& name) {
 
 void ExternalInterface::callFromJs(const std::string& json) {
     if (json.size() > kMaxMessageBytes) {
-        logMessage(LogError, "ExternalInterface: a message of %zu bytes is refused (the limit is %zu).", json.size(),
-                   kMaxMessageBytes);
+        logMessage(LogError, "ExternalInterface: a message of %zu bytes is refused (the limit is %zu).",
+                   json.size(), kMaxMessageBytes);
         return;
     }
     rapidjson::Document document;
@@ -143,13 +144,15 @@ void ExternalInterface::callFromJs(const std::string& json) {
 void ExternalInterface::callNative(const std::string& name, const std::string& value) {
     auto it = registry().find(name);
     if (it == registry().end()) {
-        logMessage(LogWarning, "%s is not found.", name.c_str());
+        // The runtime's own notices ("@onState", "@tavixGameStarted" ...) reach a host only when
+        // it listens for them; one that does not is no fault.
+        logMessage(name.starts_with('@') ? LogDebug : LogWarning, "%s is not found.", name.c_str());
         return;
     }
     PendingCalls& pending = pendingCalls();
     if (pending.bytes + value.size() > kMaxPendingBytes) {
-        logMessage(LogError, "ExternalInterface: %s refused, %zu calls (%zu bytes) are already waiting.", name.c_str(),
-                   pending.calls.size(), pending.bytes);
+        logMessage(LogError, "ExternalInterface: %s refused, %zu calls (%zu bytes) are already waiting.",
+                   name.c_str(), pending.calls.size(), pending.bytes);
         return;
     }
     postEvent("callnative", name, value);

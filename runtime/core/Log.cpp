@@ -87,8 +87,15 @@ void writeLine(int level, std::string_view text) {
     }
 }
 
+// A thread's arrival and exit only help a developer read the lines: they show at the debug level.
+void announceThread(int thread, const char* what) {
+    if (g_threshold.load(std::memory_order_relaxed) <= LogDebug) {
+        logToConsole(thread, kThreadTag, what);
+    }
+}
+
 void onThreadExit(void* slot) {
-    logToConsole(static_cast<int>(reinterpret_cast<intptr_t>(slot)), kThreadTag, "thread_destroyed");
+    announceThread(static_cast<int>(reinterpret_cast<intptr_t>(slot)), "thread_destroyed");
 }
 
 pthread_key_t threadIdKey() {
@@ -172,7 +179,7 @@ int currentThreadLogId() {
         return static_cast<int>(reinterpret_cast<intptr_t>(slot));
     }
     int id = g_lastThreadId.fetch_add(1) + 1;
-    logToConsole(id, kThreadTag, "thread_attached");
+    announceThread(id, "thread_attached");
     pthread_setspecific(key, reinterpret_cast<void*>(static_cast<intptr_t>(id)));
     return id;
 }

@@ -34,8 +34,8 @@ using ConsoleSink = std::function<void(int thread, const char* tag, const char* 
 void setConsoleSink(ConsoleSink sink);
 void logToConsole(int thread, const char* tag, std::string_view text);
 
-// The calling thread's number; a thread's first call announces it with "thread_attached" and its
-// exit with "thread_destroyed".
+// The calling thread's number; when the threshold is the debug level, a thread's first call
+// announces it with "thread_attached" and its exit with "thread_destroyed".
 int currentThreadLogId();
 
 // Turns file logging on at launch, unless it is on already: in debug mode a dated file under the

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -15,6 +14,8 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+
+#include "oskit/app/ChildEnvironment.h"
 
 namespace tavix::pagerun {
 
@@ -132,24 +133,7 @@ Child::Child(const ChildOptions& options)
     argv.push_back(nullptr);
     // The environment too: setenv after fork may allocate, and another thread of ours may have held
     // the allocator's lock at the fork (a child that never reaches exec).
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string variable = *entry;
-        const std::string name = variable.substr(0, variable.find('='));
-        const bool replaced = std::any_of(options.environment.begin(), options.environment.end(),
-                                          [&](const auto& set) { return set.first == name; });
-        if (!replaced) {
-            variables.push_back(variable);
-        }
-    }
-    for (const auto& [name, value] : options.environment) {
-        variables.push_back(name + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : variables) {
-        envp.push_back(variable.data());
-    }
-    envp.push_back(nullptr);
+    const oskit::ChildEnvironment environment(options.environment);
     const int out = ::open(m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int err = ::open(m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     int toChild[2] = {-1, -1};
@@ -181,7 +165,7 @@ Child::Child(const ChildOptions& options)
             ::dup2(toChild[0], 3);
             ::dup2(fromChild[1], 4);
         }
-        ::execve(argv[0], argv.data(), envp.data());
+        ::execve(argv[0], argv.data(), environment.envp());
         ::_exit(127);
     }
     closeAll({out, err, toChild[0], fromChild[1]});
@@ -210,9 +194,13 @@ bool Child::exited() {
     return m_exited;
 }
 
-std::string Child::outText() const { return readFile(m_outPath); }
+std::string Child::outText() const {
+    return readFile(m_outPath);
+}
 
-std::string Child::errText() const { return readFile(m_errPath); }
+std::string Child::errText() const {
+    return readFile(m_errPath);
+}
 
 ChildResult Child::finish(bool timedOut, bool sawMarker) {
     ChildResult result;
@@ -267,7 +255,8 @@ ChildResult runChild(const ChildOptions& options) {
             }
         }
         if (!sawMarker && !options.marker.empty() &&
-            (err.find(options.marker) != std::string::npos || out.find(options.marker) != std::string::npos)) {
+            (err.find(options.marker) != std::string::npos ||
+             out.find(options.marker) != std::string::npos)) {
             sawMarker = true;
             if (!options.markerEndsPolitely) {
                 return finish(false, true);

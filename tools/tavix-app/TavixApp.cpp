@@ -210,7 +210,6 @@ bool TavixApp::openApplication() {
     options.fitToScreen = !m_options.window.sizeGiven;
     options.scale = m_options.window.scale;
     options.frames = m_options.window.frames;
-    options.threadedGL = m_options.window.glThread;
     options.title = "Tavix";
     if (!m_options.window.screenshot.empty() && m_options.window.frames > 0) {
         // The run ends with its screenshot, which may wait past the last frame.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "oskit/foundation/Keychain.h"
+#include "oskit/gl/Display.h"
 #include "tools/tavix-app/AppOptions.h"
 #include "tools/tavix-app/TavixApp.h"
 #include "tools/tavix-player/ApplicationLauncher.h"
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::printf("%s", appUsage().c_str());
         return 0;
+    }
+    if (options.window.glThread) {
+        // Before any thread starts: the request goes through the environment.
+        oskit::gl::Display::requestThreadedDispatch();
     }
     tavix::player::useVerboseLog(options.window.verbose);
     // Passwords and tokens go to the desktop's Secret Service where one runs.

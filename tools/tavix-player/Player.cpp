@@ -8,8 +8,6 @@
 #include <filesystem>
 
 #include "oskit/app/Png.h"
-#include "tools/tavix-player/ApplicationLauncher.h"
-#include "tools/tavix-player/StartPageStep.h"
 #include "oskit/ui/AlertController.h"
 #include "runtime/host/TavixGameViewController.h"
 #include "runtime/host/TavixJSConsoleView.h"
@@ -18,6 +16,8 @@
 #include "runtime/host/iOSNativeContext.h"
 #include "runtime/services/network/DownloadResultJson.h"
 #include "runtime/services/storage/WebStorage.h"
+#include "tools/tavix-player/ApplicationLauncher.h"
+#include "tools/tavix-player/StartPageStep.h"
 
 namespace tavix::player {
 
@@ -119,7 +119,6 @@ bool Player::openApplication() {
     options.fitToScreen = !m_options.sizeGiven;
     options.scale = m_options.scale;
     options.frames = m_options.frames;
-    options.threadedGL = m_options.glThread;
     options.title = "Tavix Player";
     m_app = player::openApplication(options, "tavix-player");
     return m_app != nullptr;

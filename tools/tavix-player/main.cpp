@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "oskit/gl/Display.h"
 #include "tools/tavix-player/ApplicationLauncher.h"
 #include "tools/tavix-player/Player.h"
 #include "tools/tavix-player/PlayerOptions.h"
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::printf("%s", playerUsage().c_str());
         return 0;
+    }
+    if (options.glThread) {
+        // Before any thread starts: the request goes through the environment.
+        oskit::gl::Display::requestThreadedDispatch();
     }
     useVerboseLog(options.verbose);
     catchStopSignals();

@@ -56,7 +56,7 @@ void FileSystem::reset() {
 }
 
 void FileSystem::setWorkDirectory(const std::string& dir) {
-    logMessage(LogWarning, "work directory: %s", dir.c_str());
+    logMessage(LogDebug, "work directory: %s", dir.c_str());
     m_workDir = dir;
     if (m_workDir.empty() || m_workDir.back() != '/') {
         m_workDir += '/';

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "oskit/app/UrlOpener.h"
+#include "oskit/gl/Display.h"
 #include "tests/oskit/app/TestSupport.h"
 
 namespace oskit {
@@ -144,6 +147,41 @@ TEST_F(DesktopBrowserTest, XdgOpenIsOpenedOnlyWhenItFoundABrowser) {
         diagnostics.clear();
     }
     DesktopBrowser::setDiagnostics(nullptr);
+}
+
+// The GL driver's options that threaded dispatch sets are this process's own: the browser a link
+// starts, through the desktop's handler or xdg-open, does not get them.
+TEST_F(DesktopBrowserTest, TheGLDriversOptionsStayInThisProcess) {
+    // A fresh process: the request stays in the environment for the rest of it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto handlersSeeNoOptions = [] {
+        // A value the user gave stays the user's, and is passed on.
+        std::string expected;
+        for (const char* name : {"mesa_glthread", "MESA_DEBUG"}) {
+            const char* given = std::getenv(name);
+            expected += std::string(expected.empty() ? "" : " ") + (given ? given : "none");
+        }
+        expected += "\n";
+        gl::Display::requestThreadedDispatch();
+        const bool set = std::getenv("mesa_glthread") && std::getenv("MESA_DEBUG");
+        const std::string record =
+            "#!/bin/sh\nprintf '%s %s\\n' \"${mesa_glthread-none}\" \"${MESA_DEBUG-none}\" >> " +
+            desktop() / "opened" + "\n";
+        std::ofstream(desktop() / "browser.sh") << record;
+        apptest::TemporaryDirectory bin{"tavix-xdg"};
+        const std::string script = bin.write("xdg-open", record);
+        ::chmod(script.c_str(), 0755);
+        apptest::ScopedEnvironment path{"PATH", bin.path() + ":/usr/bin:/bin"};
+        const bool handler = DesktopBrowser::open("https://a.example/");
+        std::promise<bool> outcome;
+        DesktopBrowser::openWithXdgOpen("https://a.example/",
+                                        [&](bool opened) { outcome.set_value(opened); });
+        const bool fallback = outcome.get_future().get();
+        const std::string seen = opened(2);
+        std::fprintf(stderr, "in this process %s; handlers saw:\n%s", set ? "set" : "unset", seen.c_str());
+        return set && handler && fallback && seen == expected + expected;
+    };
+    EXPECT_EXIT(std::exit(handlersSeeNoOptions() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -416,10 +416,17 @@ std::vector<std::string> threadNames() {
 
 // Threaded dispatch on: a child context draws into a shared texture and only flushes, the root
 // context reads it back. True when the pixels arrived, the driver runs a dispatch thread and the
-// request left nothing in the environment for child processes. Everything it makes is gone when
+// variables the request set are recorded as this process's own. Everything it makes is gone when
 // it returns.
 bool threadedDrawReadsBack() {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // A value the user gave is the user's, not the request's.
+    std::vector<std::string> requested;
+    for (const char* name : {"mesa_glthread", "MESA_DEBUG"}) {
+        if (!std::getenv(name)) {
+            requested.emplace_back(name);
+        }
+    }
     Display::requestThreadedDispatch();
     auto display = Display::openHeadless();
     Context root(display);
@@ -452,17 +459,19 @@ bool threadedDrawReadsBack() {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo.id());
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.id(), 0);
         Image image = readPixels(0, 0, 8, 8);
-        pixels = colorNear(image.pixel(0, 0), {255, 0, 0, 255}) && colorNear(image.pixel(7, 7), {0, 0, 255, 255});
+        pixels =
+            colorNear(image.pixel(0, 0), {255, 0, 0, 255}) && colorNear(image.pixel(7, 7), {0, 0, 255, 255});
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     const auto names = threadNames();
     const bool threaded = std::any_of(names.begin(), names.end(), [](const std::string& name) {
         return name.find(":gl") != std::string::npos;
     });
-    const bool inherited = std::getenv("mesa_glthread") || std::getenv("MESA_DEBUG");
+    // What the request set is this process's own: the programs it starts leave it out.
+    const bool own = Display::processOnlyVariables() == requested;
     std::fprintf(stderr, "pixels %s, dispatch thread %s, %s\n", pixels ? "right" : "wrong",
-                 threaded ? "yes" : "no", inherited ? "inherited by children" : "nothing inherited");
-    return pixels && threaded && !inherited;
+                 threaded ? "yes" : "no", own ? "options kept to this process" : "options not recorded");
+    return pixels && threaded && own;
 }
 
 }  // namespace
@@ -472,6 +481,7 @@ TEST(ThreadedDispatch, SharedTextureReadsBackAcrossContexts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The driver is not provoked into its notice about an option overridden by the environment.
     EXPECT_EXIT(std::exit(threadedDrawReadsBack() ? 0 : 1), ::testing::ExitedWithCode(0),
-                ::testing::AllOf(::testing::HasSubstr("pixels right, dispatch thread yes, nothing inherited"),
-                                 ::testing::Not(::testing::HasSubstr("ATTENTION"))));
+                ::testing::AllOf(
+                    ::testing::HasSubstr("pixels right, dispatch thread yes, options kept to this process"),
+                    ::testing::Not(::testing::HasSubstr("ATTENTION"))));
 }

@@ -244,6 +244,25 @@ TEST_F(PayRoads, AFailedPaymentPageShowsWhyWithARetry) {
     EXPECT_EQ(server.count("/h5pay/later"), 2u);
 }
 
+// A window resized or turned while the payment page is open: the page fills the window at each
+// size.
+TEST_F(PayRoads, TheWebPaymentPageFollowsAResizedWindow) {
+    if (!oskit::ui::WebView::isAvailable()) {
+        GTEST_SKIP() << "no display for the browser engine";
+    }
+    server.reply(DVPath::kPayWays, payWays({row(6, "微信支付")}));
+    server.reply(DVPath::kWebPayOrder, Value::dictionary({{"code", 1}, {"data", server.paymentPageURL()}}));
+    server.reply(DVPath::kWebPayResult, Value::dictionary({{"z", 0}}));
+    open();
+    DVWebPayVC* page = payOnTheWebPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(
+        pumpWithTime([&] { return !page->webView().isLoading() && page->webView().title() == "支付"; }));
+    // build/test-artifacts/sdk-web-pay-upright.png, sdk-web-pay-turned.png
+    expectPageFollowsWindowSize(page->webView(), page->view(), {375, 667}, "sdk-web-pay-upright.png");
+    expectPageFollowsWindowSize(page->webView(), page->view(), {667, 375}, "sdk-web-pay-turned.png");
+}
+
 // The payment page's address comes from the server: a local file, a data page or a script is never
 // opened, nor is a move of the server's page to one. The page says it cannot be opened here (with
 // no retry, which could not help), and leaving it checks the payment, which nobody made.

@@ -9,6 +9,7 @@
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/Window.h"
+#include "oskit/web/WebView.h"
 #include "platform_sdk/core/DVSettings.h"
 #include "platform_sdk/core/NetWorkManager.h"
 #include "platform_sdk/core/QZNHelperBtn.h"
@@ -84,6 +85,40 @@ protected:
         driver->settle();
     }
     std::string artifact(const std::string& name) { return testsupport::artifactPath(name); }
+
+    // Gives the screen and the window `size` (a phone turned, a desktop window dragged) with the
+    // web page `page` of the screen `root` open: the page fills the screen's view, its script sees
+    // the new width, and its picture at that size is kept as `png`.
+    void expectPageFollowsWindowSize(oskit::ui::WebView& page, oskit::ui::View& root, oskit::ui::Size size,
+                                     const std::string& png) {
+        SCOPED_TRACE(png);
+        oskit::ui::Screen::main().setSize(size);
+        window->setSize(size);
+        driver->advance(1);
+        EXPECT_EQ(page.frame(), root.bounds());
+        EXPECT_EQ(page.frameInWindow().size.width, size.width);
+        EXPECT_EQ(page.frameInWindow().maxY(), size.height);
+        // The engine lays the page out again in its own time: asked again once it answered.
+        auto width = std::make_shared<std::string>();
+        auto asking = std::make_shared<bool>(false);
+        EXPECT_TRUE(pumpWithTime([&] {
+            if (!*asking) {
+                *asking = true;
+                page.evaluateJavaScript("String(window.innerWidth)",
+                                        [width, asking](const oskit::ui::ScriptResult& result) {
+                                            *width = result.value;
+                                            *asking = false;
+                                        });
+            }
+            return *width == std::to_string(static_cast<int>(size.width));
+        })) << "the page is "
+            << *width << " wide";
+        bool pictured = false;
+        page.refreshSnapshot([&] { pictured = true; });
+        ASSERT_TRUE(pumpWithTime([&] { return pictured; }));
+        driver->settle();
+        ASSERT_TRUE(driver->writePng(artifact(png)));
+    }
 
     oskit::VirtualClock clock;
     oskit::RunLoop loop{clock};

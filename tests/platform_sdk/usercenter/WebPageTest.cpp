@@ -136,6 +136,16 @@ TEST_F(WebPageTest, TheBrowserButtonOpensTheAddressThePageWasOpenedWith) {
     EXPECT_EQ(oskit::UrlOpener::shared().openedURLs(), (std::vector<std::string>{first}));
 }
 
+// A window resized or turned while the page is open (a desktop window dragged, a phone turned):
+// the page fills the window at each size.
+TEST_F(WebPageTest, ThePageFollowsAResizedWindow) {
+    DVSuWebVC& page = push({"用户协议", first, true, false});
+    ASSERT_TRUE(showsPage(page, "A"));
+    // build/test-artifacts/sdk-web-page-upright.png, sdk-web-page-turned.png
+    expectPageFollowsWindowSize(page.webView(), page.view(), {375, 667}, "sdk-web-page-upright.png");
+    expectPageFollowsWindowSize(page.webView(), page.view(), {667, 375}, "sdk-web-page-turned.png");
+}
+
 // A page that cannot be loaded (a server that was there a moment ago refuses the connection)
 // shows why with a button that loads it again; back still leaves the page.
 TEST_F(WebPageTest, AFailedLoadShowsWhyWithARetryAndBackStillWorks) {

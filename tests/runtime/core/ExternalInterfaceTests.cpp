@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tavix::test {
@@ -124,11 +126,20 @@ TEST_F(ExternalInterfaceTest, FloodsRunInBoundedTurnsAndOversizedMessagesAreRefu
     EXPECT_TRUE(received.empty());
 }
 
+// A game's call nobody answers is a warning; a notice of the runtime's own that the host does not
+// listen for is only a diagnostic.
 TEST_F(ExternalInterfaceTest, UnknownNameWarnsAndPostsNothing) {
     eval("tavix_native.sendInfoToPlugin('{\"functionName\":\"nobody\",\"value\":\"x\"}')");
-    EXPECT_TRUE(logged("nobody is not found."));
+    ExternalInterface::callNative("@tavixGameStarted", "-1");
     EXPECT_EQ(oskit::RunLoop::main().runUntilIdle(), 0);
     EXPECT_TRUE(notifications.empty());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"WARNING", "nobody is not found."}, {"DEBUG", "@tavixGameStarted is not found."}};
+    for (const auto& [tag, text] : expected) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const LogLine& line) {
+            return line.tag == tag && line.text == text;
+        })) << text;
+    }
 }
 
 TEST_F(ExternalInterfaceTest, MalformedScriptMessagesCallNothing) {

@@ -111,17 +111,26 @@ TEST_F(Log, JsMessagesIgnoreThreshold) {
                                                      {m_mainId, "JS:ERROR", "from script"}}));
 }
 
-TEST_F(Log, NewThreadIsAnnouncedBeforeItsFirstLineAndOnExit) {
-    int workerId = 0;
-    std::thread worker([&] {
-        logMessage(LogError, "worker line");
-        workerId = currentThreadLogId();
-    });
-    worker.join();
-    EXPECT_NE(workerId, m_mainId);
-    EXPECT_EQ(takeLines(), (std::vector<ConsoleLine>{{workerId, "TavixNative", "thread_attached"},
-                                                     {workerId, "ERROR", "worker line"},
-                                                     {workerId, "TavixNative", "thread_destroyed"}}));
+// The announcements only help a developer: they show at the debug level, not by default.
+TEST_F(Log, NewThreadIsAnnouncedBeforeItsFirstLineAndOnExitAtTheDebugLevel) {
+    for (const int threshold : {LogDebug, LogWarning}) {
+        SCOPED_TRACE(testing::Message() << "threshold " << threshold);
+        setLogLevel(threshold);
+        int workerId = 0;
+        std::thread worker([&] {
+            logMessage(LogError, "worker line");
+            workerId = currentThreadLogId();
+        });
+        worker.join();
+        EXPECT_NE(workerId, m_mainId);
+        if (threshold == LogDebug) {
+            EXPECT_EQ(takeLines(), (std::vector<ConsoleLine>{{workerId, "TavixNative", "thread_attached"},
+                                                             {workerId, "ERROR", "worker line"},
+                                                             {workerId, "TavixNative", "thread_destroyed"}}));
+        } else {
+            EXPECT_EQ(takeLines(), (std::vector<ConsoleLine>{{workerId, "ERROR", "worker line"}}));
+        }
+    }
 }
 
 // A line repeated past its burst is folded; a sink set afterwards (the next test's capture) hears

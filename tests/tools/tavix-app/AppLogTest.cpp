@@ -62,8 +62,11 @@ std::string sessionLog(const std::vector<std::string>& extra, double pavilionSec
 }
 
 // What only helps a developer: layout values, screen markers, count-down ticks, unset values
-// printed as such, and the GL driver's notice about its options.
-const char* const kDiagnostics[] = {"kd=", "FOURSCREEN", "倒计时", "(null)", "ATTENTION"};
+// printed as such, the GL driver's notice about its options, the runtime's thread numbering, its
+// work directory and the notices of its own that the app does not listen for.
+const char* const kDiagnostics[] = {"kd=",         "FOURSCREEN",      "倒计时",           "(null)",
+                                    "ATTENTION",   "thread_attached", "thread_destroyed", "work directory:",
+                                    "is not found"};
 
 TEST(AppLog, TheDefaultLogOfASessionIsOneLinePerEventAndNoDiagnostics) {
     const std::string log = sessionLog({}, 10, "tavix-app-session-log.txt");
@@ -94,7 +97,8 @@ TEST(AppLog, TheDefaultLogOfASessionIsOneLinePerEventAndNoDiagnostics) {
 
 TEST(AppLog, VerboseShowsTheDiagnosticLines) {
     const std::string log = sessionLog({"--verbose"}, 2, "tavix-app-session-log-verbose.txt");
-    for (const char* diagnostic : {"FOURSCREENt1", "倒计时:", ":DEBUG:"}) {
+    for (const char* diagnostic :
+         {"FOURSCREENt1", "倒计时:", ":DEBUG:", "thread_attached", "work directory:"}) {
         EXPECT_NE(log.find(diagnostic), std::string::npos) << diagnostic << "\n" << log;
     }
     EXPECT_EQ(log.find("ATTENTION"), std::string::npos) << log;
