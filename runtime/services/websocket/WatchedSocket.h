@@ -2,6 +2,8 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/role.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 #include <functional>
@@ -26,10 +28,23 @@ public:
     const lowest_layer_type& lowest_layer() const { return m_socket.lowest_layer(); }
     void setBeforeWait(std::function<void()> beforeWait) { m_beforeWait = std::move(beforeWait); }
 
+    // A read of nothing is how the TLS layer defers the completion of a read it could serve from
+    // records it had: it completes through the handler's own executor, so a burst of records is
+    // taken in one pass of the I/O thread's loop (no poll of the sockets per message), and it does
+    // not count as a wait.
     template <class MutableBufferSequence, class ReadHandler>
     auto async_read_some(const MutableBufferSequence& buffers, ReadHandler&& handler) {
-        beforeWait();
-        return m_socket.async_read_some(buffers, std::forward<ReadHandler>(handler));
+        if (boost::asio::buffer_size(buffers) > 0) {
+            beforeWait();
+            return m_socket.async_read_some(buffers, std::forward<ReadHandler>(handler));
+        }
+        return boost::asio::async_initiate<ReadHandler, void(boost::system::error_code, std::size_t)>(
+            [this](auto completion) {
+                auto executor = boost::asio::get_associated_executor(completion, get_executor());
+                boost::asio::post(executor, boost::beast::bind_front_handler(std::move(completion),
+                                                                             boost::system::error_code(), 0));
+            },
+            handler);
     }
     template <class ConstBufferSequence, class WriteHandler>
     auto async_write_some(const ConstBufferSequence& buffers, WriteHandler&& handler) {
