@@ -62,7 +62,28 @@ std::vector<Frame> parseFrames(std::string& bytes) {
     return frames;
 }
 
-class SocketWriterTest : public ::testing::Test {
+// A writer whose posts to the "I/O thread" wait in a list until runPosted.
+class WriterTest : public ::testing::Test {
+protected:
+    // Runs what the writer posted to the "I/O thread".
+    void runPosted() {
+        while (!posted.empty()) {
+            std::vector<std::function<void()>> now;
+            now.swap(posted);
+            for (auto& function : now) {
+                function();
+            }
+        }
+    }
+    bool sendText(const std::string& text) {
+        return writer.sendMessage(true, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    }
+
+    std::vector<std::function<void()>> posted;
+    SocketWriter writer{[this](std::function<void()> function) { posted.push_back(std::move(function)); }};
+};
+
+class SocketWriterTest : public WriterTest {
 protected:
     void SetUp() override {
         int fds[2];
@@ -90,25 +111,21 @@ protected:
             bytes.append(buffer, static_cast<std::size_t>(n));
         }
     }
-    // Runs what the writer posted to the "I/O thread".
-    void runPosted() {
-        while (!posted.empty()) {
-            std::vector<std::function<void()>> now;
-            now.swap(posted);
-            for (auto& function : now) {
-                function();
-            }
-        }
-    }
-    bool sendText(const std::string& text) {
-        return writer.sendMessage(true, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    }
 
-    std::vector<std::function<void()>> posted;
     int waitRequests = 0;
-    SocketWriter writer{[this](std::function<void()> function) { posted.push_back(std::move(function)); }};
     int ours = -1;
     int theirs = -1;
+};
+
+// Under TLS only the I/O thread writes.
+class SocketWriterIoWrites : public WriterTest {
+protected:
+    void SetUp() override {
+        writer.attachIoWrites([this] { ++writeRequests; });
+    }
+    void TearDown() override { writer.detach(); }
+
+    int writeRequests = 0;
 };
 
 TEST_F(SocketWriterTest, MessagesGoOutAsMaskedFramesOfEverySize) {
@@ -259,23 +276,9 @@ TEST_F(SocketWriterTest, AFailedSocketEndsTheMessages) {
     EXPECT_EQ(writer.waitingBytes(), 0u);
 }
 
-TEST(SocketWriterIoWrites, TheIoThreadTakesAllThatWaitsInOneWriteAndTheRestAfterIt) {
-    // Under TLS only the I/O thread writes: nothing is written by the sender, and each write the
-    // I/O thread makes takes every frame waiting, in order.
-    std::vector<std::function<void()>> posted;
-    SocketWriter writer([&](std::function<void()> function) { posted.push_back(std::move(function)); });
-    int writeRequests = 0;
-    writer.attachIoWrites([&] { ++writeRequests; });
-    auto runPosted = [&] {
-        std::vector<std::function<void()>> now;
-        now.swap(posted);
-        for (auto& function : now) {
-            function();
-        }
-    };
-    auto sendText = [&](const std::string& text) {
-        return writer.sendMessage(true, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    };
+TEST_F(SocketWriterIoWrites, TheIoThreadTakesAllThatWaitsInOneWriteAndTheRestAfterIt) {
+    // Nothing is written by the sender, and each write the I/O thread makes takes every frame
+    // waiting, in order.
     ASSERT_TRUE(writer.writeLayerBytes("GET / HTTP/1.1\r\n\r\n"));
     runPosted();
     EXPECT_EQ(writeRequests, 1);
@@ -324,7 +327,6 @@ TEST(SocketWriterIoWrites, TheIoThreadTakesAllThatWaitsInOneWriteAndTheRestAfter
     runPosted();
     EXPECT_TRUE(drained);
     EXPECT_EQ(writeRequests, 3);
-    writer.detach();
 }
 
 }  // namespace
