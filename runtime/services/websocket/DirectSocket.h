@@ -13,30 +13,28 @@
 
 namespace tavix {
 
-// The stream under a plain WebSocket connection: reads go to the TCP socket (on the I/O thread),
-// writes of the WebSocket layer go through the connection's SocketWriter, which the script's
-// thread writes its messages into as well. The socket is closed only through close(), which stops
-// the writer first, so no thread writes to a descriptor that was closed (and maybe reused).
+// The stream under a WebSocket connection: reads go to `Next` (the TCP socket, or the TLS stream
+// over it; on the I/O thread), writes of the WebSocket layer go through the connection's
+// SocketWriter, which the script's thread writes its messages into as well. The socket is closed
+// only through close(), which stops the writer first, so no thread writes to a descriptor that was
+// closed (and maybe reused).
+template <class Next>
 class DirectSocket {
 public:
-    using executor_type = boost::asio::ip::tcp::socket::executor_type;
+    using executor_type = typename Next::executor_type;
 
-    DirectSocket(boost::asio::io_context& io, std::shared_ptr<SocketWriter> writer)
-        : m_socket(io), m_writer(std::move(writer)) {}
+    template <class... Args>
+    explicit DirectSocket(std::shared_ptr<SocketWriter> writer, Args&&... args)
+        : m_next(std::forward<Args>(args)...), m_writer(std::move(writer)) {}
 
-    executor_type get_executor() noexcept { return m_socket.get_executor(); }
-    boost::asio::ip::tcp::socket& socket() { return m_socket; }
+    executor_type get_executor() noexcept { return m_next.get_executor(); }
+    Next& next() { return m_next; }
+    boost::asio::ip::tcp::socket& socket() { return boost::beast::get_lowest_layer(m_next); }
     SocketWriter& writer() { return *m_writer; }
-    // Runs each time the layer is about to wait on the socket (to read more, what it has buffered
-    // being used up, or for its end).
-    void setBeforeWait(std::function<void()> beforeWait) { m_beforeWait = std::move(beforeWait); }
 
     template <class MutableBufferSequence, class ReadHandler>
     auto async_read_some(const MutableBufferSequence& buffers, ReadHandler&& handler) {
-        if (m_beforeWait) {
-            m_beforeWait();
-        }
-        return m_socket.async_read_some(buffers, std::forward<ReadHandler>(handler));
+        return m_next.async_read_some(buffers, std::forward<ReadHandler>(handler));
     }
 
     // The layer's bytes are taken whole (the writer sends them now or after what waits before
@@ -62,35 +60,34 @@ public:
     void close() {
         m_writer->detach();
         boost::beast::error_code ignored;
-        m_socket.close(ignored);
+        socket().close(ignored);
     }
 
     // How the WebSocket layer closes the socket (on a time-out among others).
     friend void beast_close_socket(DirectSocket& socket) { socket.close(); }
 
     // The closing handshake is over: the bytes still waiting (the close frame) go out first, then
-    // the TCP teardown, with no writer left on the descriptor.
+    // the teardown of `Next`, with no writer left on it.
     template <class TeardownHandler>
-    friend void async_teardown(boost::beast::role_type role, DirectSocket& socket, TeardownHandler&& handler) {
-        if (socket.m_beforeWait) {
-            socket.m_beforeWait();
-        }
-        socket.m_writer->whenDrained(
-            [&socket, role, handler = std::make_shared<std::decay_t<TeardownHandler>>(
-                                std::forward<TeardownHandler>(handler))]() mutable {
-                socket.m_writer->detach();
-                boost::beast::websocket::async_teardown(role, socket.m_socket, std::move(*handler));
-            });
+    friend void async_teardown(boost::beast::role_type role, DirectSocket& socket,
+                               TeardownHandler&& handler) {
+        socket.m_writer->whenDrained([&socket, role,
+                                      handler = std::make_shared<std::decay_t<TeardownHandler>>(
+                                          std::forward<TeardownHandler>(handler))]() mutable {
+            socket.m_writer->detach();
+            using boost::beast::websocket::async_teardown;
+            async_teardown(role, socket.m_next, std::move(*handler));
+        });
     }
     friend void teardown(boost::beast::role_type role, DirectSocket& socket, boost::beast::error_code& ec) {
         socket.m_writer->detach();
-        boost::beast::websocket::teardown(role, socket.m_socket, ec);
+        using boost::beast::websocket::teardown;
+        teardown(role, socket.m_next, ec);
     }
 
 private:
-    boost::asio::ip::tcp::socket m_socket;
+    Next m_next;
     std::shared_ptr<SocketWriter> m_writer;
-    std::function<void()> m_beforeWait;
 };
 
 }  // namespace tavix

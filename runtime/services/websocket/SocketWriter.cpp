@@ -69,8 +69,13 @@ SocketWriter::SocketWriter(IoPoster postToIo) : m_postToIo(std::move(postToIo)) 
 
 void SocketWriter::attach(int fd, Function waitWritable) {
     std::lock_guard lock(m_mutex);
+    m_attached = true;
     m_fd = fd;
     m_waitWritable = std::move(waitWritable);
+}
+
+void SocketWriter::attachIoWrites(Function writeWaiting) {
+    attach(-1, std::move(writeWaiting));
 }
 
 void SocketWriter::detach() {
@@ -78,6 +83,7 @@ void SocketWriter::detach() {
     Function waitWritable;
     {
         std::lock_guard lock(m_mutex);
+        m_attached = false;
         m_fd = -1;
         m_messagesClosed = true;
         m_waiting.clear();
@@ -104,7 +110,7 @@ bool SocketWriter::sendMessage(bool text, const std::uint8_t* data, std::size_t 
     std::vector<Function> toPost;
     {
         std::lock_guard lock(m_mutex);
-        if (m_fd < 0 || !m_messagesOpen || m_messagesClosed) {
+        if (!m_attached || !m_messagesOpen || m_messagesClosed) {
             return false;
         }
         appendClientFrame(m_waiting, text, data, size, maskKeyLocked());
@@ -120,7 +126,7 @@ bool SocketWriter::writeLayerBytes(std::string_view bytes) {
     std::vector<Function> toPost;
     {
         std::lock_guard lock(m_mutex);
-        if (m_fd < 0) {
+        if (!m_attached) {
             return false;
         }
         // After the handshake the layer writes control frames only; once its close frame is in,
@@ -147,7 +153,7 @@ void SocketWriter::release() {
     {
         std::lock_guard lock(m_mutex);
         m_holding = false;
-        if (m_fd >= 0 && !m_socketFull && m_waitingStart < m_waiting.size()) {
+        if (m_attached && !m_socketFull && m_waitingStart < m_waiting.size()) {
             afterFlushLocked(flushLocked(), toPost);
         }
     }
@@ -159,7 +165,7 @@ void SocketWriter::flushWaiting() {
     {
         std::lock_guard lock(m_mutex);
         m_socketFull = false;
-        if (m_fd < 0) {
+        if (!m_attached) {
             return;
         }
         afterFlushLocked(flushLocked(), toPost);
@@ -171,7 +177,8 @@ void SocketWriter::whenDrained(Function done) {
     std::vector<Function> toPost;
     {
         std::lock_guard lock(m_mutex);
-        if (m_fd >= 0 && m_waitingStart < m_waiting.size()) {
+        // Bytes taken for a TLS write are out only once it is done.
+        if (m_attached && (m_socketFull || m_waitingStart < m_waiting.size())) {
             m_drained.push_back(std::move(done));
         } else {
             toPost.push_back(std::move(done));
@@ -180,12 +187,23 @@ void SocketWriter::whenDrained(Function done) {
     post(toPost);
 }
 
+void SocketWriter::takeWaiting(std::string& bytes) {
+    bytes.clear();
+    std::lock_guard lock(m_mutex);
+    bytes.swap(m_waiting);
+    bytes.erase(0, m_waitingStart);
+    m_waitingStart = 0;
+}
+
 std::size_t SocketWriter::waitingBytes() {
     std::lock_guard lock(m_mutex);
     return m_waiting.size() - m_waitingStart;
 }
 
 SocketWriter::Flush SocketWriter::flushLocked() {
+    if (m_fd < 0) {
+        return m_waitingStart < m_waiting.size() ? Flush::MustWait : Flush::Done;
+    }
     while (m_waitingStart < m_waiting.size()) {
         const ssize_t n = ::send(m_fd, m_waiting.data() + m_waitingStart, m_waiting.size() - m_waitingStart,
                                  MSG_DONTWAIT | MSG_NOSIGNAL);

@@ -10,12 +10,14 @@
 
 namespace tavix {
 
-// The outgoing side of one plain WebSocket connection. Whoever has bytes writes them into the
-// socket at once, without a thread hop: the script's thread its messages (framed and masked
-// here), the I/O thread the WebSocket layer's own bytes (handshake, pong, close). Bytes the socket
-// cannot take yet wait, in order, and whatever comes after them joins them; the I/O thread writes
-// them once the socket is writable. Frames are never interleaved: each goes in whole, under the lock.
-// All operations are thread-safe.
+// The outgoing side of one WebSocket connection. On a plain socket whoever has bytes writes them
+// into the socket at once, without a thread hop: the script's thread its messages (framed and
+// masked here), the I/O thread the WebSocket layer's own bytes (handshake, pong, close). Bytes the
+// socket cannot take yet wait, in order, and whatever comes after them joins them; the I/O thread
+// writes them once the socket is writable. Under TLS only the I/O thread may write (it owns the TLS
+// state): every byte waits for it, and it takes all that waits in one write, so the messages of a
+// batch of events cost one record and one system call. Frames are never interleaved: each goes in
+// whole, under the lock. All operations are thread-safe.
 class SocketWriter {
 public:
     using Function = std::function<void()>;
@@ -29,6 +31,10 @@ public:
     // I/O thread. Called with the socket once connected; `waitWritable` is posted to the I/O thread
     // whenever bytes wait: it is to wait until the socket can take more, then call flushWaiting.
     void attach(int fd, Function waitWritable);
+    // I/O thread. Called once the TLS connection is up, in place of attach: nothing is written
+    // here. `writeWaiting` is posted to the I/O thread whenever bytes wait: it is to take them
+    // (takeWaiting), write them, and call flushWaiting once they are written.
+    void attachIoWrites(Function writeWaiting);
     // I/O thread, before the socket is closed: nothing more is written (waiting bytes are dropped).
     void detach();
 
@@ -50,8 +56,11 @@ public:
     void hold();
     void release();
 
-    // I/O thread: the socket is writable.
+    // I/O thread: the socket is writable (under TLS: what was taken is written).
     void flushWaiting();
+    // I/O thread, from `writeWaiting`: puts the bytes to write into `bytes` (whose buffer the
+    // writer takes for the next ones). They count as waiting until the flushWaiting after their write.
+    void takeWaiting(std::string& bytes);
     // I/O thread: `done` runs on the I/O thread once nothing waits (soon when nothing does, or
     // when the socket is gone, also if it goes while bytes wait).
     void whenDrained(Function done);
@@ -72,11 +81,14 @@ private:
 
     IoPoster m_postToIo;
     std::mutex m_mutex;
+    bool m_attached = false;
+    // -1 under TLS: the I/O thread writes.
     int m_fd = -1;
     Function m_waitWritable;
     std::string m_waiting;
     std::size_t m_waitingStart = 0;
-    // The I/O thread waits for the socket: everything written meanwhile joins the waiting bytes.
+    // The I/O thread waits for the socket (or writes what it took): everything written meanwhile
+    // joins the waiting bytes.
     bool m_socketFull = false;
     bool m_holding = false;
     bool m_messagesOpen = false;

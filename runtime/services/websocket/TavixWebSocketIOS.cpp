@@ -6,9 +6,9 @@
 
 namespace tavix {
 
-std::shared_ptr<TavixWebSocketIOS> TavixWebSocketIOS::initWithUrl(const std::string& url, WebSocketImpl* impl,
-                                                                  const std::shared_ptr<oskit::SerialQueue>& queue,
-                                                                  WebSocketClientOptions options) {
+std::shared_ptr<TavixWebSocketIOS> TavixWebSocketIOS::initWithUrl(
+    const std::string& url, WebSocketImpl* impl, const std::shared_ptr<oskit::SerialQueue>& queue,
+    WebSocketClientOptions options) {
     auto made = std::make_shared<TavixWebSocketIOS>();
     made->m_websocket = WebSocketClient::create(url, std::move(options));
     made->m_websocket->setDelegate(made);
@@ -69,33 +69,38 @@ void TavixWebSocketIOS::messagesHeard(std::size_t bytes) {
     }
 }
 
-void TavixWebSocketIOS::webSocketDidOpen() {
+// The events run one at a time (as blocks of the delegate queue), the connection's end last: the
+// impl they hand on to stays until then, so it is posted to without the lock, which the script's
+// thread takes for each message it sends.
+WebSocketImpl* TavixWebSocketIOS::impl() {
     std::lock_guard lock(m_mutex);
-    if (m_wsImpl) {
-        m_wsImpl->postOpen();
+    return m_wsImpl;
+}
+
+void TavixWebSocketIOS::webSocketDidOpen() {
+    if (WebSocketImpl* impl = this->impl()) {
+        impl->postOpen();
     }
 }
 
 void TavixWebSocketIOS::didReceiveMessageWithString(std::string text) {
-    std::lock_guard lock(m_mutex);
-    if (m_wsImpl) {
+    if (WebSocketImpl* impl = this->impl()) {
         // Script text ends at the first NUL, as a C string would.
         const std::size_t end = text.find('\0');
         if (end != std::string::npos) {
             // The script hears the cut-off part never; the client counts it as heard now.
-            if (m_websocket) {
-                m_websocket->messagesHeard(text.size() - end);
+            if (auto client = websocket()) {
+                client->messagesHeard(text.size() - end);
             }
             text.resize(end);
         }
-        m_wsImpl->postMessage(std::move(text));
+        impl->postMessage(std::move(text));
     }
 }
 
 void TavixWebSocketIOS::didReceiveMessageWithData(std::vector<std::uint8_t> data) {
-    std::lock_guard lock(m_mutex);
-    if (m_wsImpl) {
-        m_wsImpl->postMessageData(std::move(data));
+    if (WebSocketImpl* impl = this->impl()) {
+        impl->postMessageData(std::move(data));
     }
 }
 

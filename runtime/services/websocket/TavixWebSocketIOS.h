@@ -49,6 +49,7 @@ public:
 
 private:
     std::shared_ptr<WebSocketClient> websocket();
+    WebSocketImpl* impl();
     // Forgets the client and the impl after the connection's last event; returns the impl.
     WebSocketImpl* endConnection();
 

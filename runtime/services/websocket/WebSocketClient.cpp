@@ -3,6 +3,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -16,16 +18,14 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <deque>
 #include <thread>
 
 #include "oskit/dispatch/SerialQueue.h"
 #include "runtime/core/ThreadName.h"
 #include "runtime/services/websocket/BurstExecutor.h"
 #include "runtime/services/websocket/DirectSocket.h"
+#include "runtime/services/websocket/WatchedSocket.h"
 #include "runtime/services/websocket/WebSocketUrl.h"
 
 namespace tavix {
@@ -104,14 +104,14 @@ void postToIo(std::function<void()> function) {
 }
 
 // One connection over a plain or a TLS stream. Lives while its operations are pending; every
-// member but the writer and the handed messages (under their mutexes) is touched on the I/O
-// thread only.
-// A plain connection's messages go from the sending thread straight into the socket (SocketWriter);
-// a TLS connection's are handed to the I/O thread, which owns the TLS state.
-template <class Stream>
+// member but the writer (under its mutex) is touched on the I/O thread only. The script's messages
+// go from the sending thread into the SocketWriter: straight into a plain socket, or, under TLS,
+// for the I/O thread (which owns the TLS state) to write all that waits at once.
+template <class Next>
 class Session final : public WebSocketClient {
 public:
-    static constexpr bool kDirect = std::is_same_v<Stream, websocket::stream<DirectSocket>>;
+    static constexpr bool kTls = !std::is_same_v<Next, WatchedSocket>;
+    using Stream = websocket::stream<DirectSocket<Next>>;
 
     Session(std::optional<WebSocketEndpoint> endpoint, std::string urlError, WebSocketClientOptions options,
             std::shared_ptr<ssl::context> tls)
@@ -121,7 +121,7 @@ public:
           m_tls(std::move(tls)),
           m_resolver(WebSocketIo::context()),
           m_connectTimer(WebSocketIo::context()),
-          m_writer(kDirect ? std::make_shared<SocketWriter>(postToIo) : nullptr),
+          m_writer(std::make_shared<SocketWriter>(postToIo)),
           m_ws(makeStream()) {}
 
     void open() override {
@@ -129,49 +129,19 @@ public:
     }
     void close(int code, std::string reason) override {
         // Messages sent after this are dropped, even before the I/O thread starts the close.
-        if constexpr (kDirect) {
-            m_writer->closeMessages();
-        } else {
-            closeHanded();
-        }
+        m_writer->closeMessages();
         net::post(WebSocketIo::context(), [self = self(), code, reason = std::move(reason)]() mutable {
             self->startClose(code, std::move(reason));
         });
     }
     void sendString(std::string_view text) override {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-        if constexpr (kDirect) {
-            m_writer->sendMessage(true, bytes, text.size());
-        } else {
-            hand({true, std::vector<std::uint8_t>(bytes, bytes + text.size())});
-        }
+        m_writer->sendMessage(true, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     }
     void sendData(const std::uint8_t* bytes, std::size_t length) override {
-        if constexpr (kDirect) {
-            m_writer->sendMessage(false, bytes, length);
-        } else {
-            hand({false, std::vector<std::uint8_t>(bytes, bytes + length)});
-        }
+        m_writer->sendMessage(false, bytes, length);
     }
-    void holdMessages() override {
-        if constexpr (kDirect) {
-            m_writer->hold();
-        } else {
-            std::lock_guard lock(m_handedMutex);
-            m_handHeld = true;
-        }
-    }
-    void releaseMessages() override {
-        if constexpr (kDirect) {
-            m_writer->release();
-        } else {
-            {
-                std::lock_guard lock(m_handedMutex);
-                m_handHeld = false;
-            }
-            postHanded();
-        }
-    }
+    void holdMessages() override { m_writer->hold(); }
+    void releaseMessages() override { m_writer->release(); }
     void messagesHeard(std::size_t bytes) override {
         std::size_t unheard = m_unheard.load();
         while (!m_unheard.compare_exchange_weak(unheard, unheard - std::min(unheard, bytes))) {
@@ -186,66 +156,11 @@ private:
 
     std::shared_ptr<Session> self() { return std::static_pointer_cast<Session>(shared_from_this()); }
 
-    struct Outgoing {
-        bool text;
-        std::vector<std::uint8_t> data;
-    };
-
-    // Any thread. Messages sent while earlier ones still wait for the I/O thread join them, so
-    // one wake-up of that thread takes them all (in order, and before a close sent after them);
-    // while the script holds them (a batch of events is being heard) they wait for its end.
-    void hand(Outgoing message) {
-        {
-            std::lock_guard lock(m_handedMutex);
-            if (m_handClosed) {
-                return;
-            }
-            m_handed.push_back(std::move(message));
-        }
-        postHanded();
-    }
-
-    // Any thread: the I/O thread is to take the handed messages, unless it is asked already or
-    // they are held.
-    void postHanded() {
-        {
-            std::lock_guard lock(m_handedMutex);
-            if (m_handed.empty() || m_handPosted || m_handHeld) {
-                return;
-            }
-            m_handPosted = true;
-        }
-        net::post(WebSocketIo::context(), [self = self()] { self->takeHanded(); });
-    }
-
-    // The script's close: the messages handed before it (held ones too) go to the I/O thread ahead
-    // of the close, later ones are dropped.
-    void closeHanded() {
-        {
-            std::lock_guard lock(m_handedMutex);
-            m_handClosed = true;
-            m_handHeld = false;
-        }
-        postHanded();
-    }
-
-    void takeHanded() {
-        std::vector<Outgoing> handed;
-        {
-            std::lock_guard lock(m_handedMutex);
-            handed.swap(m_handed);
-            m_handPosted = false;
-        }
-        for (Outgoing& message : handed) {
-            queueMessage(message.text, std::move(message.data));
-        }
-    }
-
     Stream makeStream() {
-        if constexpr (kDirect) {
-            return Stream(WebSocketIo::context(), m_writer);
+        if constexpr (kTls) {
+            return Stream(m_writer, WebSocketIo::context(), *m_tls);
         } else {
-            return Stream(WebSocketIo::context(), *m_tls);
+            return Stream(m_writer, WebSocketIo::context());
         }
     }
 
@@ -258,10 +173,8 @@ private:
             return;
         }
         m_state = State::Connecting;
-        if constexpr (kDirect) {
-            // Messages read from one burst wait until the connection needs the socket again.
-            m_ws.next_layer().setBeforeWait([this] { flushDeliveries(); });
-        }
+        // Messages read from one burst wait until the connection needs the socket again.
+        watchedSocket().setBeforeWait([this] { flushDeliveries(); });
         // One timer bounds lookup, connect and the handshakes (its end closes the socket, which
         // ends whatever is pending); the plain socket under the streams keeps no timers of its own,
         // so reads and writes cost no timer work.
@@ -285,9 +198,9 @@ private:
             fail(ec.message(), kAbnormalClosure);
             return;
         }
-        net::async_connect(
-            socket(), results,
-            [self = self()](beast::error_code ec, const tcp::endpoint&) { self->onConnect(ec); });
+        net::async_connect(socket(), results, [self = self()](beast::error_code ec, const tcp::endpoint&) {
+            self->onConnect(ec);
+        });
     }
 
     void onConnect(beast::error_code ec) {
@@ -299,21 +212,20 @@ private:
             return;
         }
         socket().set_option(tcp::no_delay(true), ec);
-        if constexpr (kDirect) {
+        if constexpr (kTls) {
+            if (!expectPeerName(tlsStream().native_handle(), m_endpoint->host)) {
+                fail("The host name could not be checked", kAbnormalClosure);
+                return;
+            }
+            tlsStream().async_handshake(ssl::stream_base::client,
+                                        [self = self()](beast::error_code ec) { self->onTlsHandshake(ec); });
+        } else {
             m_writer->attach(socket().native_handle(), [weak = std::weak_ptr<Session>(self())] {
                 if (auto session = weak.lock()) {
                     session->waitWritable();
                 }
             });
             startUpgrade();
-        } else {
-            if (!expectPeerName(m_ws.next_layer().native_handle(), m_endpoint->host)) {
-                fail("The host name could not be checked", kAbnormalClosure);
-                return;
-            }
-            m_ws.next_layer().async_handshake(
-                ssl::stream_base::client,
-                [self = self()](beast::error_code ec) { self->onTlsHandshake(ec); });
         }
     }
 
@@ -325,6 +237,11 @@ private:
             fail(ec.message(), kAbnormalClosure);
             return;
         }
+        m_writer->attachIoWrites([weak = std::weak_ptr<Session>(self())] {
+            if (auto session = weak.lock()) {
+                session->writeTls();
+            }
+        });
         startUpgrade();
     }
 
@@ -351,9 +268,7 @@ private:
         }
         m_state = State::Open;
         m_connectTimer.cancel();
-        if constexpr (kDirect) {
-            m_writer->openMessages();
-        }
+        m_writer->openMessages();
         deliver([](WebSocketClientDelegate& d) { d.webSocketDidOpen(); });
         read();
     }
@@ -397,17 +312,17 @@ private:
         }
         const auto bytes = m_buffer.data();
         const auto* begin = static_cast<const std::uint8_t*>(bytes.data());
-        // A plain connection hands messages over when it next waits for the socket (a burst at
-        // once); a TLS one at once.
+        // Messages are handed over when the connection next waits for the socket (a burst at once).
         if (m_ws.got_text()) {
-            deliver([text = std::string(begin, begin + bytes.size())](WebSocketClientDelegate& d) mutable {
-                d.didReceiveMessageWithString(std::move(text));
-            },
-                    !kDirect);
+            deliver(
+                [text = std::string(begin, begin + bytes.size())](WebSocketClientDelegate& d) mutable {
+                    d.didReceiveMessageWithString(std::move(text));
+                },
+                false);
         } else {
             deliver([data = std::vector<std::uint8_t>(begin, begin + bytes.size())](
                         WebSocketClientDelegate& d) mutable { d.didReceiveMessageWithData(std::move(data)); },
-                    !kDirect);
+                    false);
         }
         const std::size_t size = bytes.size();
         m_buffer.consume(m_buffer.size());
@@ -427,7 +342,8 @@ private:
     // Reading waited for the script to hear its messages; it goes on once it has caught up. A
     // close started meanwhile reads what is left itself.
     void resumeReading() {
-        if (m_state != State::Open || m_unheard.load() > m_options.maxUnheardBytes || !m_readPaused.exchange(false)) {
+        if (m_state != State::Open || m_unheard.load() > m_options.maxUnheardBytes ||
+            !m_readPaused.exchange(false)) {
             return;
         }
         read();
@@ -445,38 +361,6 @@ private:
         });
     }
 
-    void queueMessage(bool text, std::vector<std::uint8_t> data) {
-        if (m_state != State::Open) {
-            return;
-        }
-        m_outgoing.push_back({text, std::move(data)});
-        if (m_outgoing.size() == 1) {
-            write();
-        }
-    }
-
-    void write() {
-        m_ws.text(m_outgoing.front().text);
-        m_ws.async_write(net::buffer(m_outgoing.front().data),
-                         [self = self()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
-    }
-
-    void onWrite(beast::error_code ec) {
-        if (!m_outgoing.empty()) {
-            m_outgoing.pop_front();
-        }
-        // A failed write ends the connection through the pending read.
-        if (ec || m_state == State::Ended) {
-            m_outgoing.clear();
-            return;
-        }
-        if (!m_outgoing.empty()) {
-            write();
-        } else if (m_closeWaiting) {
-            sendClose();
-        }
-    }
-
     void startClose(int code, std::string reason) {
         switch (m_state) {
             case State::Idle:
@@ -490,20 +374,13 @@ private:
                     m_closeReason.code = static_cast<websocket::close_code>(code);
                     m_closeReason.reason = limitedReason(reason);
                 }
-                // Messages queued before the close go out first.
-                m_closeWaiting = true;
-                if (m_outgoing.empty()) {
-                    sendClose();
-                }
+                // The messages the writer holds go out before the close frame, which joins them.
+                m_ws.async_close(m_closeReason,
+                                 [self = self()](beast::error_code ec) { self->onClosed(ec); });
                 return;
             default:
                 return;
         }
-    }
-
-    void sendClose() {
-        m_closeWaiting = false;
-        m_ws.async_close(m_closeReason, [self = self()](beast::error_code ec) { self->onClosed(ec); });
     }
 
     // The closing handshake finished (or failed, a time-out among the failures), unless the read
@@ -532,25 +409,23 @@ private:
     // Nothing more is delivered; the socket is shut so pending operations finish.
     void end() {
         m_state = State::Ended;
-        m_outgoing.clear();
         m_resolver.cancel();
         m_connectTimer.cancel();
         beast::error_code ignored;
         socket().shutdown(tcp::socket::shutdown_both, ignored);
-        if constexpr (kDirect) {
-            m_ws.next_layer().close();
-        } else {
-            socket().close(ignored);
-        }
+        m_ws.next_layer().close();
     }
 
-    tcp::socket& socket() {
-        if constexpr (kDirect) {
-            return m_ws.next_layer().socket();
+    // The socket that tells when the connection is about to wait on it.
+    WatchedSocket& watchedSocket() {
+        if constexpr (kTls) {
+            return tlsStream().next_layer();
         } else {
-            return beast::get_lowest_layer(m_ws);
+            return m_ws.next_layer().next();
         }
     }
+    Next& tlsStream() { return m_ws.next_layer().next(); }
+    tcp::socket& socket() { return m_ws.next_layer().socket(); }
 
     // The writer's bytes wait for the socket: it writes them when the socket can take more.
     void waitWritable() {
@@ -562,6 +437,22 @@ private:
                 self->m_writer->flushWaiting();
             }
         });
+    }
+
+    // Under TLS: what waits in the writer goes out in one write (one record while it fits one);
+    // what comes meanwhile waits for the next.
+    void writeTls() {
+        if (m_state == State::Ended) {
+            return;
+        }
+        m_writer->takeWaiting(m_tlsBytes);
+        net::async_write(tlsStream(), net::buffer(m_tlsBytes),
+                         [self = self()](beast::error_code ec, std::size_t) {
+                             // A failed write ends the connection through the pending read.
+                             if (!ec && self->m_state != State::Ended) {
+                                 self->m_writer->flushWaiting();
+                             }
+                         });
     }
 
     // Message bytes delivered and not yet heard by the script; whether reading waits for them.
@@ -576,21 +467,14 @@ private:
     std::shared_ptr<SocketWriter> m_writer;
     Stream m_ws;
     beast::flat_buffer m_buffer;
-    std::deque<Outgoing> m_outgoing;
-    std::mutex m_handedMutex;
-    std::vector<Outgoing> m_handed;
-    // Under m_handedMutex: a takeHanded is on its way to the I/O thread; the script holds its
-    // messages; the script closed the connection.
-    bool m_handPosted = false;
-    bool m_handHeld = false;
-    bool m_handClosed = false;
+    // The bytes of the TLS write under way.
+    std::string m_tlsBytes;
     websocket::close_reason m_closeReason;
-    bool m_closeWaiting = false;
     State m_state = State::Idle;
 };
 
-using PlainSession = Session<websocket::stream<DirectSocket>>;
-using TlsSession = Session<websocket::stream<beast::ssl_stream<tcp::socket>>>;
+using PlainSession = Session<WatchedSocket>;
+using TlsSession = Session<beast::ssl_stream<WatchedSocket>>;
 
 std::shared_ptr<ssl::context> makeTlsContext(const std::string& caFile) {
     auto context = std::make_shared<ssl::context>(ssl::context::tls_client);

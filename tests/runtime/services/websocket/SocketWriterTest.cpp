@@ -1,5 +1,5 @@
-// The outgoing side of a plain connection over a real socket pair: framing, the order of what
-// waits, holding, and a socket that cannot take everything at once.
+// The outgoing side of a connection: over a real socket pair, framing, the order of what waits,
+// holding, and a socket that cannot take everything at once; under TLS, the I/O thread's writes.
 #include "runtime/services/websocket/SocketWriter.h"
 
 #include <fcntl.h>
@@ -33,18 +33,22 @@ std::vector<Frame> parseFrames(std::string& bytes) {
         std::size_t at = 2;
         std::uint64_t length = b[1] & 0x7F;
         if (length == 126) {
-            if (bytes.size() < 4) break;
+            if (bytes.size() < 4)
+                break;
             length = (std::uint64_t(b[2]) << 8) | b[3];
             at = 4;
         } else if (length == 127) {
-            if (bytes.size() < 10) break;
+            if (bytes.size() < 10)
+                break;
             length = 0;
-            for (int i = 0; i < 8; ++i) length = (length << 8) | b[2 + i];
+            for (int i = 0; i < 8; ++i)
+                length = (length << 8) | b[2 + i];
             at = 10;
         }
         const bool masked = (b[1] & 0x80) != 0;
         const std::size_t keyAt = at;
-        if (masked) at += 4;
+        if (masked)
+            at += 4;
         if (bytes.size() < at + length) {
             break;
         }
@@ -58,7 +62,28 @@ std::vector<Frame> parseFrames(std::string& bytes) {
     return frames;
 }
 
-class SocketWriterTest : public ::testing::Test {
+// A writer whose posts to the "I/O thread" wait in a list until runPosted.
+class WriterTest : public ::testing::Test {
+protected:
+    // Runs what the writer posted to the "I/O thread".
+    void runPosted() {
+        while (!posted.empty()) {
+            std::vector<std::function<void()>> now;
+            now.swap(posted);
+            for (auto& function : now) {
+                function();
+            }
+        }
+    }
+    bool sendText(const std::string& text) {
+        return writer.sendMessage(true, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    }
+
+    std::vector<std::function<void()>> posted;
+    SocketWriter writer{[this](std::function<void()> function) { posted.push_back(std::move(function)); }};
+};
+
+class SocketWriterTest : public WriterTest {
 protected:
     void SetUp() override {
         int fds[2];
@@ -86,25 +111,21 @@ protected:
             bytes.append(buffer, static_cast<std::size_t>(n));
         }
     }
-    // Runs what the writer posted to the "I/O thread".
-    void runPosted() {
-        while (!posted.empty()) {
-            std::vector<std::function<void()>> now;
-            now.swap(posted);
-            for (auto& function : now) {
-                function();
-            }
-        }
-    }
-    bool sendText(const std::string& text) {
-        return writer.sendMessage(true, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    }
 
-    std::vector<std::function<void()>> posted;
     int waitRequests = 0;
-    SocketWriter writer{[this](std::function<void()> function) { posted.push_back(std::move(function)); }};
     int ours = -1;
     int theirs = -1;
+};
+
+// Under TLS only the I/O thread writes.
+class SocketWriterIoWrites : public WriterTest {
+protected:
+    void SetUp() override {
+        writer.attachIoWrites([this] { ++writeRequests; });
+    }
+    void TearDown() override { writer.detach(); }
+
+    int writeRequests = 0;
 };
 
 TEST_F(SocketWriterTest, MessagesGoOutAsMaskedFramesOfEverySize) {
@@ -253,6 +274,59 @@ TEST_F(SocketWriterTest, AFailedSocketEndsTheMessages) {
     EXPECT_TRUE(drained);
     EXPECT_FALSE(sendText("after the failure"));
     EXPECT_EQ(writer.waitingBytes(), 0u);
+}
+
+TEST_F(SocketWriterIoWrites, TheIoThreadTakesAllThatWaitsInOneWriteAndTheRestAfterIt) {
+    // Nothing is written by the sender, and each write the I/O thread makes takes every frame
+    // waiting, in order.
+    ASSERT_TRUE(writer.writeLayerBytes("GET / HTTP/1.1\r\n\r\n"));
+    runPosted();
+    EXPECT_EQ(writeRequests, 1);
+    std::string written;
+    writer.takeWaiting(written);
+    EXPECT_EQ(written, "GET / HTTP/1.1\r\n\r\n");
+    writer.flushWaiting();
+    runPosted();
+    EXPECT_EQ(writeRequests, 1);
+
+    writer.openMessages();
+    writer.hold();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(sendText("m" + std::to_string(i)));
+    }
+    runPosted();
+    EXPECT_EQ(writeRequests, 1);
+    writer.release();
+    runPosted();
+    EXPECT_EQ(writeRequests, 2);
+    writer.takeWaiting(written);
+    // While that write is under way, what comes waits, and those waiting for the bytes wait too.
+    ASSERT_TRUE(sendText("m3"));
+    ASSERT_TRUE(writer.writeLayerBytes(std::string("\x88\x80\x00\x00\x00\x00", 6)));
+    bool drained = false;
+    writer.whenDrained([&] { drained = true; });
+    runPosted();
+    EXPECT_EQ(writeRequests, 2);
+    EXPECT_FALSE(drained);
+    std::vector<Frame> frames = parseFrames(written);
+    ASSERT_EQ(frames.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(frames[i].payload, "m" + std::to_string(i));
+    }
+    writer.flushWaiting();
+    runPosted();
+    EXPECT_EQ(writeRequests, 3);
+    EXPECT_FALSE(drained);
+    writer.takeWaiting(written);
+    frames = parseFrames(written);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].payload, "m3");
+    EXPECT_EQ(frames[1].opcode, 8);
+    EXPECT_FALSE(sendText("after the close frame"));
+    writer.flushWaiting();
+    runPosted();
+    EXPECT_TRUE(drained);
+    EXPECT_EQ(writeRequests, 3);
 }
 
 }  // namespace
