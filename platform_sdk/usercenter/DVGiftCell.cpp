@@ -92,7 +92,9 @@ void DVGiftCell::claim() {
                 refresh();
             }
         },
-        [](const oskit::net::HttpError&) { QZNMessage::showMessage(std::string(DVReply::kServerErrorText)); });
+        [](const oskit::net::HttpError&) {
+            QZNMessage::showMessage(std::string(DVReply::kServerErrorText));
+        });
 }
 
 void DVGiftCell::layoutSubviews() {

@@ -64,3 +64,7 @@ void DVPingListVC::doCommitWithText(const std::string& text) {
             }
         });
 }
+
+void DVPingListVC::readRow(const oskit::ValueReader& row) const {
+    DVPingModel::fromValue(row);
+}

@@ -239,7 +239,16 @@ std::optional<PageRead> readPage(const std::string& path, const Value& rows, con
 
 void DVRefreshViewController::takePage(const std::string& path, bool first, std::int32_t asked,
                                        const Value& rows, const Value& nowPage, const Value& totalPage) {
-    const std::optional<PageRead> page = readPage(path, rows, nowPage, totalPage);
+    std::optional<PageRead> page = readPage(path, rows, nowPage, totalPage);
+    for (std::size_t i = 0; page && page->rows.isArray() && i < page->rows.count(); ++i) {
+        const oskit::ValueReader row(page->rows.at(i), "row " + std::to_string(i));
+        readRow(row);
+        if (row.refused()) {
+            oskit::nsLog("The platform's server sent a page of %s that is refused: %s", path.c_str(),
+                         row.refusal().c_str());
+            page.reset();
+        }
+    }
     if (!page) {
         pageFailed(first, asked);
     } else if (first) {

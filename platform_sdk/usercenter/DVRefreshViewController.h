@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "oskit/foundation/Value.h"
+#include "oskit/foundation/ValueReader.h"
 #include "oskit/ui/Label.h"
 #include "oskit/ui/RefreshControl.h"
 #include "oskit/ui/TableView.h"
@@ -96,6 +97,9 @@ protected:
     // a page of another shape fails as a lost one does.
     void takePage(const std::string& path, bool first, std::int32_t asked, const oskit::Value& rows,
                   const oskit::Value& nowPage, const oskit::Value& totalPage);
+    // Reads the members of one row the page shows, each with its type; a row that refuses the
+    // reader fails its page. Rows are not read by default.
+    virtual void readRow(const oskit::ValueReader&) const {}
     // Where a reply keeps its page: the rows, the page number and the page total.
     struct PageKeys {
         std::function<oskit::Value(const oskit::Value& reply)> rows;

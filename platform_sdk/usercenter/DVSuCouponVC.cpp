@@ -227,3 +227,7 @@ void DVSuCouponVC::goToMyCouponVC() {
         nav->pushViewController(std::make_shared<DVSuMyCouponVC>(), true);
     }
 }
+
+void DVSuCouponVC::readRow(const oskit::ValueReader& row) const {
+    DVSuCouponModel::fromValue(row);
+}

@@ -248,9 +248,13 @@ TEST_F(ResourcePavilionViewTest, WheelTabsAt960x540AndTheOddsPopUpClosesEverythi
 
 // (A list with an entry of the wrong type is refused whole: PavilionRequestsTest.)
 TEST_F(ResourcePavilionViewTest, TouchingAnActivityLoadsItsDetail) {
-    script(FakeOperatorServer::kSourceActList,
-           Value::dictionary({{"list", Value::array({Value::dictionary({{"activity_id", 301}, {"price", "6"}, {"title", "成长资源包"}}),
-                                                     Value::dictionary({{"activity_id", 302}, {"price", "30"}, {"title", "豪华资源包"}})})}}));
+    script(
+        FakeOperatorServer::kSourceActList,
+        Value::dictionary(
+            {{"list",
+              Value::array(
+                  {Value::dictionary({{"activity_id", 301}, {"price", "6"}, {"title", "成长资源包"}}),
+                   Value::dictionary({{"activity_id", 302}, {"price", "30"}, {"title", "豪华资源包"}})})}}));
     open({812, 375});
     ASSERT_TRUE(answered(FakeOperatorServer::kSourceActInfo, 1));
     const LandscapePavilionViews& v = pavilion->views();
