@@ -352,6 +352,9 @@ TEST_F(MinePageTest, ASuccessWithAMemberOfTheWrongTypeIsAServerErrorThatKeepsThe
         EXPECT_EQ(mine->scene().nameL->text(), "账号：alice");
         EXPECT_EQ(mine->scene().ptbL->text(), "1000");
         EXPECT_TRUE(mine->scene().msgNumL->isHidden());
+        if (&c == &cases[0]) {
+            ASSERT_TRUE(driver->writePng(artifact("sdk-mine-refused-reply.png")));
+        }
         driver->advance(3);
     }
 }
