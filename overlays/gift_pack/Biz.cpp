@@ -6,6 +6,7 @@
 #include "channel_sdk/Money.h"
 #include "oskit/foundation/Log.h"
 #include "overlays/gift_pack/GiftPaths.h"
+#include "overlays/gift_pack/GiftReplies.h"
 #include "overlays/gift_pack/GiftRequests.h"
 #include "platform_sdk/core/LogSummary.h"
 #include "shell/qy_sdk/GameServiceChannel.h"
@@ -76,6 +77,12 @@ void Biz::doGiftorider(const Value& activityId, const Value& goodsId, const Valu
             oskit::nsLogText("orderGift reply " + logSummary(reply.value()));
             if (!reply.isSuccess()) {
                 failed(reply.value());
+                return;
+            }
+            if (const std::string wrong = GiftReplies::refusal(GiftPath::kOrderGift, reply.data());
+                !wrong.empty()) {
+                oskit::nsLogText("orderGift: the reply is refused: " + wrong);
+                failed(Value::null());
                 return;
             }
             if (const std::string problem = disagreement(reply.data(), goodsId, amount); !problem.empty()) {

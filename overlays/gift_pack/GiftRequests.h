@@ -10,6 +10,7 @@
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/Value.h"
 #include "overlays/gift_pack/Biz.h"
+#include "overlays/gift_pack/GiftReplies.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 
 // What both gift shops send the operator's server, and how a reply reaches a shop.
@@ -47,7 +48,8 @@ std::string refusalText(const ServerReply& reply);
 
 // Posts `body` to `path`; `success` gets the "data" of a reply whose code is "1", `refused` is told
 // of any other reply (with the server's reason) and `failed` of a transport failure (with what to
-// tell the player), each only while the shop lives. Failures are logged either way.
+// tell the player), each only while the shop lives. A success whose data members are not of their
+// types is a failure as an unreadable reply is. Failures are logged either way.
 template <typename Shop>
 void post(std::weak_ptr<Shop> weak, const char* path, const oskit::Value& body,
           std::function<void(Shop&, const oskit::Value&)> success,
@@ -55,19 +57,28 @@ void post(std::weak_ptr<Shop> weak, const char* path, const oskit::Value& body,
           std::function<void(Shop&, const char*)> failed = {}) {
     QYNetWorkManager::shareManager().post(
         path, body,
-        [weak, path, success = std::move(success), refused = std::move(refused)](const ServerReply& reply) {
-            oskit::nsLogText(std::string("gift shop reply ") + path + " " + reply.codeText());
+        [weak, path, success = std::move(success), refused = std::move(refused),
+         failed](const ServerReply& reply) {
+            const std::string wrong =
+                reply.isSuccess() ? GiftReplies::refusal(path, reply.data()) : std::string();
+            oskit::nsLogText(std::string("gift shop reply ") + path + " " + reply.codeText() +
+                             (wrong.empty() ? "" : ", refused: " + wrong));
             auto shop = weak.lock();
             if (!shop) {
                 return;
             }
-            if (reply.isSuccess()) {
+            if (!wrong.empty()) {
+                if (failed) {
+                    failed(*shop, kServerError);
+                }
+            } else if (reply.isSuccess()) {
                 success(*shop, reply.data());
             } else if (refused) {
                 refused(*shop, refusalText(reply));
             }
         },
-        [weak, path, failed = std::move(failed)](const oskit::net::HttpError& error, const oskit::Value&) {
+        // A copy, not a move: both handlers keep it, whichever is made first.
+        [weak, path, failed](const oskit::net::HttpError& error, const oskit::Value&) {
             oskit::nsLogText(std::string("gift shop reply ") + path + " failed: " + error.text());
             auto shop = weak.lock();
             if (shop && failed) {

@@ -4,6 +4,7 @@
 
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/NotificationCenter.h"
+#include "overlays/gift_pack/GiftReplies.h"
 #include "shell/qy_sdk/PreservationData.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 #include "shell/qy_sdk/timer.h"
@@ -31,8 +32,14 @@ void post(const char* path, const Value& body, std::function<void(const ServerRe
     QYNetWorkManager::shareManager().post(
         path, body,
         [path, done = std::move(done)](const ServerReply& reply) {
-            oskit::nsLogText(std::string("gift shop reply ") + path + " " + reply.codeText());
-            done(reply);
+            const std::string wrong =
+                reply.isSuccess() ? GiftReplies::refusal(path, reply.data()) : std::string();
+            oskit::nsLogText(std::string("gift shop reply ") + path + " " + reply.codeText() +
+                             (wrong.empty() ? "" : ", refused: " + wrong));
+            // A success of the wrong shape ends as a lost request does: in the log only.
+            if (wrong.empty()) {
+                done(reply);
+            }
         },
         [path](const oskit::net::HttpError& error, const Value&) {
             oskit::nsLogText(std::string("gift shop reply ") + path + " failed: " + error.text());

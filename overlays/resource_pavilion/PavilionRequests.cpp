@@ -4,6 +4,7 @@
 
 #include "oskit/foundation/Log.h"
 #include "overlays/resource_pavilion/PavilionPaths.h"
+#include "overlays/resource_pavilion/PavilionReplies.h"
 #include "shell/qy_sdk/PreservationData.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 
@@ -39,8 +40,15 @@ void PavilionRequests::send(const char* path, const Value& parameters, Data done
     QYNetWorkManager::shareManager().post(
         path, parameters,
         [path, done = std::move(done), refused = std::move(refused)](const ServerReply& reply) {
-            oskit::nsLog("pavilion reply %s %s", path, reply.codeText().c_str());
+            const std::string wrong =
+                reply.isSuccess() ? PavilionReplies::refusal(path, reply.data()) : std::string();
+            oskit::nsLog("pavilion reply %s %s%s", path, reply.codeText().c_str(),
+                         wrong.empty() ? "" : (", refused: " + wrong).c_str());
             oskit::nsLogDebug("%s", reply.value().description().c_str());
+            // A success of the wrong shape ends as a lost request does.
+            if (!wrong.empty()) {
+                return;
+            }
             if (reply.isSuccess()) {
                 if (done) {
                     done(reply.data());

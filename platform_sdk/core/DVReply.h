@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/Value.h"
@@ -47,6 +49,32 @@ auto readSuccess(const oskit::Value& reply, Read read)
         return std::nullopt;
     }
     return result;
+}
+
+// The object under `key` that a success cannot do without: missing, it refuses the reading as a
+// member of the wrong type does.
+inline oskit::ValueReader requiredObject(const oskit::ValueReader& reply, const char* key) {
+    oskit::ValueReader object = reply.object(key);
+    if (!object.value().isDictionary()) {
+        object.refuse("the reply has no object \"" + std::string(key) + "\"");
+    }
+    return object;
+}
+
+// One model per entry of the list under `key`, each read by `read`; an empty list when the member is
+// missing, nothing (with the reader refused) when it is no list of dictionaries or an entry has a
+// member of the wrong type.
+template <typename Read>
+auto readList(const oskit::ValueReader& reply, const char* key, Read read)
+    -> std::optional<std::vector<decltype(read(std::declval<const oskit::ValueReader&>()))>> {
+    std::vector<decltype(read(std::declval<const oskit::ValueReader&>()))> models;
+    for (const oskit::ValueReader& entry : reply.objects(key).value_or(std::vector<oskit::ValueReader>())) {
+        models.push_back(read(entry));
+    }
+    if (reply.refused()) {
+        return std::nullopt;
+    }
+    return models;
 }
 
 // The reply model of a success reply, or nothing as above.

@@ -110,3 +110,10 @@ void DVActivityVC::didSelectRow(TableView&, IndexPath indexPath) {
         navigationController()->pushViewController(page, true);
     }
 }
+
+void DVActivityVC::readRow(const oskit::ValueReader& row) const {
+    // What an activity's cell shows and the page it opens.
+    for (const char* key : {"flag", "flag_color", "post_title", "post_date", "openurl"}) {
+        row.text(key);
+    }
+}

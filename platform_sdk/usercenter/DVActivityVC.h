@@ -28,6 +28,7 @@ public:
     void didSelectRow(oskit::ui::TableView& tableView, oskit::ui::IndexPath indexPath) override;
 
 protected:
+    void readRow(const oskit::ValueReader& row) const override;
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     void firstPageTaken() override;

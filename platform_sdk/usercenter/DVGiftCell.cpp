@@ -2,6 +2,7 @@
 
 #include "oskit/app/Pasteboard.h"
 #include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVReply.h"
 #include "platform_sdk/core/NetWorkManager.h"
 #include "platform_sdk/core/QZNMessage.h"
 #include "platform_sdk/core/ShareVale.h"
@@ -85,13 +86,15 @@ void DVGiftCell::claim() {
     NetWorkManager::sharedInstance().PostCouponURL(
         DVPath::kReceiveGiftCard, parameters,
         [refresh](const Value& reply) {
-            const Value message = reply["b"];
+            const Value message = DVReply::message(reply, "b");
             QZNMessage::showMessage(message.isAbsent() ? std::nullopt : std::optional(DVTextOf(message)));
             if (reply["a"].intValue() != 0 && refresh) {
                 refresh();
             }
         },
-        [](const oskit::net::HttpError&) { QZNMessage::showMessage(std::string(DVReply::kServerErrorText)); });
+        [](const oskit::net::HttpError&) {
+            QZNMessage::showMessage(std::string(DVReply::kServerErrorText));
+        });
 }
 
 void DVGiftCell::layoutSubviews() {

@@ -1,6 +1,7 @@
 #include "platform_sdk/usercenter/DVPingListVC.h"
 
 #include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVReply.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
 #include "platform_sdk/views/DVToast.h"
 
@@ -54,7 +55,7 @@ void DVPingListVC::doCommitWithText(const std::string& text) {
         [weak](const Value& reply) {
             // The server's words whatever it decided.
             if (auto self = weak.lock()) {
-                DVToast(self->view(), reply["b"]);
+                DVToast(self->view(), DVReply::message(reply, "b"));
             }
         },
         [weak](const oskit::net::HttpError&) {
@@ -62,4 +63,8 @@ void DVPingListVC::doCommitWithText(const std::string& text) {
                 self->toast(kServerError);
             }
         });
+}
+
+void DVPingListVC::readRow(const oskit::ValueReader& row) const {
+    DVPingModel::fromValue(row);
 }

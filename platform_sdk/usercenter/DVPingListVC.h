@@ -29,6 +29,8 @@ public:
     void inputViewDidClickSendButton(DVInputView& bar) override;
 
 protected:
+    // A row is read as the page's model reads it.
+    void readRow(const oskit::ValueReader& row) const override;
     // The list's path and what its requests carry besides "pagecode".
     virtual const char* listPath() const = 0;
     virtual oskit::Value listParameters() const = 0;

@@ -6,30 +6,32 @@
 
 using oskit::Value;
 
-namespace {
-
-// Numbers come as numbers or as their text.
-std::int64_t numberOf(const Value& value) {
-    return value.isString() || value.isNumber() ? value.integerValue() : 0;
-}
-
-}  // namespace
-
-std::shared_ptr<DVPingModel> DVPingModel::fromValue(const Value& dic) {
+std::shared_ptr<DVPingModel> DVPingModel::fromValue(const oskit::ValueReader& dic) {
     auto model = std::make_shared<DVPingModel>();
-    model->full_name = dvValueText(dic["full_name"]);
-    model->content = dvValueText(dic["content"]);
-    model->createtime = dvValueText(dic["createtime"]);
-    model->plpic = dvValueText(dic["plpic"]);
-    model->avatar = dvValueText(dic["avatar"]);
-    model->number_reply = numberOf(dic["number_reply"]);
-    model->good = numberOf(dic["good"]);
-    model->isgood = numberOf(dic["isgood"]);
-    model->level = numberOf(dic["level"]);
-    model->goldcoin = dvValueText(dic["goldcoin"]);
-    model->Id = numberOf(dic["id"]);
-    model->vippic = dvValueText(dic["vippic"]);
-    model->paypic = dic["paypic"].isDictionary() ? dic["paypic"] : Value::dictionary({});
+    model->full_name = dic.text("full_name").value_or("");
+    model->content = dic.text("content").value_or("");
+    model->createtime = dic.text("createtime").value_or("");
+    model->plpic = dic.text("plpic").value_or("");
+    model->avatar = dic.text("avatar").value_or("");
+    // Numbers come as numbers or as their text.
+    model->number_reply = dic.wholeNumber("number_reply").value_or(0);
+    model->good = dic.wholeNumber("good").value_or(0);
+    model->isgood = dic.wholeNumber("isgood").value_or(0);
+    model->level = dic.wholeNumber("level").value_or(0);
+    model->goldcoin = dic.text("goldcoin").value_or("");
+    model->Id = dic.wholeNumber("id").value_or(0);
+    model->vippic = dic.text("vippic").value_or("");
+    // The server writes an empty badge as an empty list; only its entries are counted, so that is
+    // no badge, as an empty dictionary is.
+    model->paypic = Value::dictionary({});
+    const Value& badge = dic.value()["paypic"];
+    if (!(badge.isArray() && badge.array().empty())) {
+        const oskit::ValueReader paypic = dic.object("paypic");
+        paypic.text("pic");
+        if (paypic.value().isDictionary()) {
+            model->paypic = paypic.value();
+        }
+    }
     return model;
 }
 

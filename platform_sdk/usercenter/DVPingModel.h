@@ -5,6 +5,7 @@
 #include <string>
 
 #include "oskit/foundation/Value.h"
+#include "oskit/foundation/ValueReader.h"
 
 // One review or reply of the game's reviews, as the comment lists send it. The list row and the
 // detail page's head share one model, so a like shows on both.
@@ -15,7 +16,7 @@ public:
     static constexpr double kHeadFixedHeight = 147.5;
 
     // Every field from the key of its name; `Id` from "id". Missing or mistyped fields stay empty.
-    static std::shared_ptr<DVPingModel> fromValue(const oskit::Value& dic);
+    static std::shared_ptr<DVPingModel> fromValue(const oskit::ValueReader& dic);
 
     std::string full_name;
     std::string content;

@@ -1,10 +1,16 @@
 #include "platform_sdk/usercenter/DVRefreshViewController.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
 #include "oskit/foundation/Log.h"
+#include "oskit/foundation/ValueReader.h"
 #include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/TableViewCell.h"
 #include "oskit/ui/Window.h"
+#include "platform_sdk/core/DVReply.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
 #include "platform_sdk/usercenter/DVMainQueue.h"
 #include "platform_sdk/views/DVToast.h"
@@ -191,29 +197,85 @@ void DVRefreshViewController::pageFailed(bool isHeader, std::int32_t askedPage) 
     tableViewDidFinishTriggerHeader(isHeader, false);
 }
 
+namespace {
+
+// A page's rows and counters, each of its type: a list of dictionaries (none when missing) and
+// whole numbers within 32 bits (0 when missing); nothing, and one log line, when any is of another
+// type, so that the page fails as a lost page does rather than show rows of the wrong shape.
+struct PageRead {
+    Value rows;
+    std::int32_t nowPage = 0;
+    std::int32_t totalPage = 0;
+};
+
+std::optional<std::int32_t> counterOf(const Value& value) {
+    if (value.isAbsent() || value.isNull()) {
+        return 0;
+    }
+    const std::optional<std::int64_t> number = oskit::wholeNumberOf(value);
+    if (!number || *number < INT32_MIN || *number > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*number);
+}
+
+std::optional<PageRead> readPage(const std::string& path, const Value& rows, const Value& nowPage,
+                                 const Value& totalPage) {
+    const bool rowsFit = rows.isAbsent() || rows.isNull() ||
+                         (rows.isArray() && std::all_of(rows.array().begin(), rows.array().end(),
+                                                        [](const Value& row) { return row.isDictionary(); }));
+    const std::optional<std::int32_t> now = counterOf(nowPage);
+    const std::optional<std::int32_t> total = counterOf(totalPage);
+    if (!rowsFit || !now || !total) {
+        oskit::nsLog("The platform's server sent a page of %s that is refused: rows %s, page %s of %s",
+                     path.c_str(), oskit::typeNameOf(rows), nowPage.description().c_str(),
+                     totalPage.description().c_str());
+        return std::nullopt;
+    }
+    return PageRead{rows, *now, *total};
+}
+
+}  // namespace
+
+void DVRefreshViewController::takePage(const std::string& path, bool first, std::int32_t asked,
+                                       const Value& rows, const Value& nowPage, const Value& totalPage) {
+    std::optional<PageRead> page = readPage(path, rows, nowPage, totalPage);
+    for (std::size_t i = 0; page && page->rows.isArray() && i < page->rows.count(); ++i) {
+        const oskit::ValueReader row(page->rows.at(i), "row " + std::to_string(i));
+        readRow(row);
+        if (row.refused()) {
+            oskit::nsLog("The platform's server sent a page of %s that is refused: %s", path.c_str(),
+                         row.refusal().c_str());
+            page.reset();
+        }
+    }
+    if (!page) {
+        pageFailed(first, asked);
+    } else if (first) {
+        takeFirstPage(page->rows, page->nowPage, page->totalPage);
+    } else {
+        takeNextPage(page->rows, page->nowPage);
+    }
+}
+
 void DVRefreshViewController::loadListPage(const std::string& path, Value parameters, bool first) {
     sendPage(path, std::move(parameters), first,
-             [](DVRefreshViewController& self, const Value& reply, bool isFirst) {
-                 if (isFirst) {
-                     self.takeFirstPage(reply["lists"], reply["now_page"].intValue(), reply["total_page"].intValue());
-                 } else {
-                     self.takeNextPage(reply["lists"], reply["now_page"].intValue());
-                 }
+             [path](DVRefreshViewController& self, const Value& reply, bool isFirst, std::int32_t asked) {
+                 self.takePage(path, isFirst, asked, reply["lists"], reply["now_page"], reply["total_page"]);
              });
 }
 
 void DVRefreshViewController::loadStatusPage(const std::string& path, Value parameters, bool first, PageKeys keys) {
     sendPage(path, std::move(parameters), first,
-             [keys = std::move(keys)](DVRefreshViewController& self, const Value& reply, bool isFirst) {
-                 if (!isFirst) {
-                     self.takeNextPage(keys.rows(reply), static_cast<std::int32_t>(keys.nowPage(reply).intValue()));
-                 } else if (reply["a"].intValue() != 1) {
-                     DVToast(self.view(), reply["b"]);
+             [path, keys = std::move(keys)](DVRefreshViewController& self, const Value& reply, bool isFirst,
+                                            std::int32_t asked) {
+                 if (isFirst && !DVReply::isSuccess(reply, "a")) {
+                     DVToast(self.view(), DVReply::message(reply, "b"));
                      self.firstPageRefused();
-                 } else {
-                     self.takeFirstPage(keys.rows(reply), static_cast<std::int32_t>(keys.nowPage(reply).intValue()),
-                                        static_cast<std::int32_t>(keys.totalPage(reply).intValue()));
+                     return;
                  }
+                 self.takePage(path, isFirst, asked, keys.rows(reply), keys.nowPage(reply),
+                               isFirst ? keys.totalPage(reply) : Value());
              });
 }
 
@@ -244,9 +306,9 @@ void DVRefreshViewController::sendPage(const std::string& path, Value parameters
     };
     QZNSdpNetTool::sharedTool().PostWithURLString(
         path, parameters,
-        [current, first, take = std::move(take)](const Value& reply) {
+        [current, first, asked, take = std::move(take)](const Value& reply) {
             if (auto self = current()) {
-                take(*self, reply, first);
+                take(*self, reply, first, asked);
             }
         },
         [current, first, asked](const oskit::net::HttpError&) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "oskit/foundation/Value.h"
+#include "oskit/foundation/ValueReader.h"
 #include "oskit/ui/Label.h"
 #include "oskit/ui/RefreshControl.h"
 #include "oskit/ui/TableView.h"
@@ -92,6 +93,13 @@ protected:
     // a form POST of `parameters` to `path` with "pagecode" 1 (first) or the next page.
     void loadListPage(const std::string& path, oskit::Value parameters, bool first);
 
+    // Takes a page whose rows are a list of dictionaries and whose counters are whole numbers;
+    // a page of another shape fails as a lost one does.
+    void takePage(const std::string& path, bool first, std::int32_t asked, const oskit::Value& rows,
+                  const oskit::Value& nowPage, const oskit::Value& totalPage);
+    // Reads the members of one row the page shows, each with its type; a row that refuses the
+    // reader fails its page. Rows are not read by default.
+    virtual void readRow(const oskit::ValueReader&) const {}
     // Where a reply keeps its page: the rows, the page number and the page total.
     struct PageKeys {
         std::function<oskit::Value(const oskit::Value& reply)> rows;
@@ -112,7 +120,9 @@ protected:
     }
 
 private:
-    using Taker = std::function<void(DVRefreshViewController& self, const oskit::Value& reply, bool first)>;
+    // Handles a page's reply; `asked` is the page number that was asked for.
+    using Taker = std::function<void(DVRefreshViewController& self, const oskit::Value& reply, bool first,
+                                     std::int32_t asked)>;
     // Sends a page request; a reply goes to `take`, a failure to pageFailed.
     void sendPage(const std::string& path, oskit::Value parameters, bool first, Taker take);
 

@@ -1,12 +1,14 @@
 #include "platform_sdk/usercenter/DVServerVC.h"
 
 #include "oskit/foundation/Log.h"
+#include "oskit/foundation/ValueReader.h"
 #include "oskit/ui/InterfaceRegistry.h"
 #include "oskit/ui/Label.h"
 #include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVReply.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/usercenter/DVMainQueue.h"
@@ -15,6 +17,25 @@
 
 using namespace oskit::ui;
 using oskit::Value;
+
+namespace {
+
+// A page of servers, every member the list reads of its type; one of another type fails the page
+// as a lost one does.
+bool readServerPage(const oskit::ValueReader& reply) {
+    reply.boolean("auto");
+    reply.wholeNumber("now_page");
+    reply.wholeNumber("total_page");
+    for (const oskit::ValueReader& row : reply.objects("lists").value_or(std::vector<oskit::ValueReader>())) {
+        row.text("servername");
+        row.text("day");
+        row.text("hour");
+        row.boolean("status");
+    }
+    return true;
+}
+
+}  // namespace
 
 void DVServerVC::registerInterfaces() {
     InterfaceRegistry::shared().registerController(kStoryboard, kIdentifier,
@@ -125,6 +146,10 @@ void DVServerVC::loadPage(bool first) {
             if (!self) {
                 return;
             }
+            if (!DVReply::readSuccess(reply, readServerPage)) {
+                self->pageFailed(first);
+                return;
+            }
             if (first) {
                 self->m_dataSource.clear();
                 self->m_tableView->setTableHeaderView(reply["auto"].boolValue() ? self->headView().shared_from_this()
@@ -140,16 +165,18 @@ void DVServerVC::loadPage(bool first) {
             self->tableViewDidFinishTriggerHeader(first, true);
         },
         [weak, first](const oskit::net::HttpError&) {
-            std::shared_ptr<DVServerVC> self = weak.lock();
-            if (!self) {
-                return;
+            if (std::shared_ptr<DVServerVC> self = weak.lock()) {
+                self->pageFailed(first);
             }
-            // The page that did not come is asked for again next time, not skipped.
-            if (!first) {
-                self->m_page -= 1;
-            }
-            self->tableViewDidFinishTriggerHeader(first, false);
         });
+}
+
+void DVServerVC::pageFailed(bool first) {
+    // The page that did not come is asked for again next time, not skipped.
+    if (!first) {
+        m_page -= 1;
+    }
+    tableViewDidFinishTriggerHeader(first, false);
 }
 
 void DVServerVC::appendRows(const Value& reply) {

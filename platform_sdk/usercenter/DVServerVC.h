@@ -53,6 +53,8 @@ private:
     void initUI();
     void loadPage(bool first);
     void appendRows(const oskit::Value& reply);
+    // A page that failed or was refused: the rows stay.
+    void pageFailed(bool first);
     std::weak_ptr<DVServerVC> weakSelf();
 
     std::vector<oskit::Value> m_dataSource;

@@ -215,3 +215,10 @@ TableViewCellPtr DVSuBillVC::cellForRow(TableView& table, IndexPath indexPath) {
     cell->setIsGet(m_nowBtn == m_oneBtn.get());
     return cell;
 }
+
+void DVSuBillVC::readRow(const oskit::ValueReader& row) const {
+    // What a record's cell shows.
+    for (const char* key : {"time", "remark", "money"}) {
+        row.text(key);
+    }
+}

@@ -57,6 +57,7 @@ public:
                                            oskit::ui::IndexPath indexPath) override;
 
 protected:
+    void readRow(const oskit::ValueReader& row) const override;
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
 

@@ -3,15 +3,15 @@
 
 using oskit::Value;
 
-DVSuCouponModel DVSuCouponModel::fromValue(const Value& dictionary) {
+DVSuCouponModel DVSuCouponModel::fromValue(const oskit::ValueReader& dictionary) {
     DVSuCouponModel model;
-    model.gamename = dvValueText(dictionary["gamename"]);
-    model.time = dvValueText(dictionary["time"]);
-    model.cid = dictionary["cid"];
-    model.coupon_money = dvValueText(dictionary["coupon_money"]);
-    model.pay_money = dvValueText(dictionary["pay_money"]);
-    model.is_get = dvValueText(dictionary["is_get"]);
-    model.end_time = dvValueText(dictionary["end_time"]);
+    model.gamename = dictionary.text("gamename").value_or("");
+    model.time = dictionary.text("time").value_or("");
+    model.cid = dictionary.textValue("cid");
+    model.coupon_money = dictionary.text("coupon_money").value_or("");
+    model.pay_money = dictionary.text("pay_money").value_or("");
+    model.is_get = dictionary.text("is_get").value_or("");
+    model.end_time = dictionary.text("end_time").value_or("");
     return model;
 }
 

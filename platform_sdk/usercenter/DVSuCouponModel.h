@@ -3,6 +3,7 @@
 #include <string>
 
 #include "oskit/foundation/Value.h"
+#include "oskit/foundation/ValueReader.h"
 
 // A coupon of this game as the coupon replies give it: an amount off, the least payment it applies
 // to and its validity; `is_get` tells whether this account has claimed it.
@@ -15,6 +16,6 @@ struct DVSuCouponModel {
     std::string is_get;
     std::string end_time;
 
-    static DVSuCouponModel fromValue(const oskit::Value& dictionary);
+    static DVSuCouponModel fromValue(const oskit::ValueReader& dictionary);
     bool claimed() const;
 };

@@ -7,6 +7,7 @@
 #include "oskit/ui/NavigationItem.h"
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVReply.h"
 #include "platform_sdk/core/NetWorkManager.h"
 #include "platform_sdk/core/QZNMessage.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
@@ -127,11 +128,11 @@ void DVSuCouponVC::tableViewDidTriggerHeaderRefresh() {
                 return;
             }
             if (!succeeded(reply)) {
-                self->toast(dvValueText(reply["b"]));
+                self->toast(dvValueText(DVReply::message(reply, "b")));
                 return;
             }
             // The whole list comes in one reply: the footer ends it at once.
-            self->takeFirstPage(reply["c"]["data"], 1, 1);
+            self->takePage(DVPath::kCouponList, true, 1, reply["c"]["data"], Value(1), Value(1));
         },
         [weak](const oskit::net::HttpError&) {
             if (auto self = weak.lock()) {
@@ -171,7 +172,7 @@ void DVSuCouponVC::postClaim(const char* path, const Value& parameters,
                 return;
             }
             if (!succeeded(reply)) {
-                self->toast(dvValueText(reply["b"]));
+                self->toast(dvValueText(DVReply::message(reply, "b")));
                 return;
             }
             self->toast(kClaimed);
@@ -225,4 +226,8 @@ void DVSuCouponVC::goToMyCouponVC() {
     if (NavigationController* nav = navigationController()) {
         nav->pushViewController(std::make_shared<DVSuMyCouponVC>(), true);
     }
+}
+
+void DVSuCouponVC::readRow(const oskit::ValueReader& row) const {
+    DVSuCouponModel::fromValue(row);
 }

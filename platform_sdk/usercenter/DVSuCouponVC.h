@@ -39,6 +39,8 @@ public:
     void didSelectRow(oskit::ui::TableView& tableView, oskit::ui::IndexPath indexPath) override;
 
 protected:
+    // A row is read as the page's model reads it.
+    void readRow(const oskit::ValueReader& row) const override;
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
 

@@ -123,3 +123,7 @@ TableViewCellPtr DVSuMyCouponVC::cellForRow(TableView& table, IndexPath indexPat
     cell->setStatus(m_status);
     return cell;
 }
+
+void DVSuMyCouponVC::readRow(const oskit::ValueReader& row) const {
+    DVSuCouponModel::fromValue(row);
+}

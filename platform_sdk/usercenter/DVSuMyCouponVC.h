@@ -29,6 +29,8 @@ public:
                                            oskit::ui::IndexPath indexPath) override;
 
 protected:
+    // A row is read as the page's model reads it.
+    void readRow(const oskit::ValueReader& row) const override;
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
 

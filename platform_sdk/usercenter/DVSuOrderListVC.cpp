@@ -52,3 +52,7 @@ void DVSuOrderListVC::didSelectRow(TableView& table, IndexPath indexPath) {
         oskit::UrlOpener::shared().openURL(url);
     }
 }
+
+void DVSuOrderListVC::readRow(const oskit::ValueReader& row) const {
+    DVSuOrderModel::fromValue(row);
+}

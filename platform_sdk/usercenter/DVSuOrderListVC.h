@@ -20,6 +20,8 @@ public:
     void didSelectRow(oskit::ui::TableView& tableView, oskit::ui::IndexPath indexPath) override;
 
 protected:
+    // A row is read as the page's model reads it.
+    void readRow(const oskit::ValueReader& row) const override;
     // `title` in the navigation bar; `path` the list's request path.
     DVSuOrderListVC(std::string title, std::string path);
     void viewDidLoad() override;

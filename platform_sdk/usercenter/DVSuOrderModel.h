@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "oskit/foundation/Value.h"
+#include "oskit/foundation/ValueReader.h"
 
 // A game open for booking (or booked by this account) as the booking lists give it.
 struct DVSuOrderModel {
@@ -19,5 +20,5 @@ struct DVSuOrderModel {
     // Welfare tags; the rows show the first three.
     std::vector<std::string> fuli;
 
-    static DVSuOrderModel fromValue(const oskit::Value& dictionary);
+    static DVSuOrderModel fromValue(const oskit::ValueReader& dictionary);
 };

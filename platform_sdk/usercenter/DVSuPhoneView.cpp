@@ -67,7 +67,7 @@ void DVSuPhoneView::post(const std::string& path, const oskit::Value& parameters
             if (DVReply::isSuccess(reply, "a")) {
                 done();
             } else {
-                card->toast(reply["b"]);
+                card->toast(DVReply::message(reply, "b"));
             }
         },
         [weak](const oskit::net::HttpError&) {

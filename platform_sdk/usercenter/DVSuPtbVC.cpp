@@ -360,7 +360,13 @@ void DVSuPtbVC::doCheckPtb() {
             if (!self || !DVReply::isSuccess(reply, "z")) {
                 return;
             }
-            const std::string balance = dvValueText(reply["b"]);
+            // A balance of another type is dropped as a lost reply is: the old balance stays.
+            const auto read = DVReply::readSuccess(
+                reply, [](const oskit::ValueReader& members) { return members.text("b").value_or(""); });
+            if (!read) {
+                return;
+            }
+            const std::string balance = *read;
             self->m_ptbL->setText(balance);
             if (self->m_doRefreshBlock) {
                 self->m_doRefreshBlock(balance);

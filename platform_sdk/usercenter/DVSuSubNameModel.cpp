@@ -1,31 +1,23 @@
 #include "platform_sdk/usercenter/DVSuSubNameModel.h"
-#include "platform_sdk/usercenter/DVValueText.h"
+
+#include "platform_sdk/core/DVReply.h"
 
 using oskit::Value;
 
-DVSuSubNameModel DVSuSubNameModel::fromValue(const Value& dictionary) {
+DVSuSubNameModel DVSuSubNameModel::fromValue(const oskit::ValueReader& dictionary) {
     DVSuSubNameModel model;
-    model.rolename = dvValueText(dictionary["rolename"]);
-    model.zonename = dvValueText(dictionary["zonename"]);
-    model.rolelevel = dvValueText(dictionary["rolelevel"]);
-    model.lasttime = dvValueText(dictionary["lasttime"]);
-    model.nickname = dvValueText(dictionary["nickname"]);
-    model.username = dvValueText(dictionary["username"]);
+    model.rolename = dictionary.text("rolename").value_or("");
+    model.zonename = dictionary.text("zonename").value_or("");
+    model.rolelevel = dictionary.text("rolelevel").value_or("");
+    model.lasttime = dictionary.text("lasttime").value_or("");
+    model.nickname = dictionary.text("nickname").value_or("");
+    model.username = dictionary.text("username").value_or("");
     return model;
 }
 
-std::vector<DVSuSubNameModel> DVSuSubNameModel::modelsWithArray(const Value& list) {
-    std::vector<DVSuSubNameModel> models;
-    if (!list.isArray()) {
-        return models;
-    }
-    models.reserve(list.count());
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        if (list.at(i).isDictionary()) {
-            models.push_back(fromValue(list.at(i)));
-        }
-    }
-    return models;
+std::optional<std::vector<DVSuSubNameModel>> DVSuSubNameModel::modelsIn(const oskit::ValueReader& reply,
+                                                                        const char* key) {
+    return DVReply::readList(reply, key, fromValue);
 }
 
 bool DVSuSubNameModel::isLast() const {

@@ -138,12 +138,20 @@ void DVSuSubNameVC::loadData() {
                            {"appid", share.appID()}}),
         [weak](const Value& reply) {
             auto self = weak.lock();
-            // A refusal, or a list that is not one, leaves the rows on screen as they are.
-            if (!self || !DVReply::isSuccess(reply, "a") || !reply["c"].isArray()) {
+            // A refusal leaves the rows on screen as they are.
+            if (!self || !DVReply::isSuccess(reply, "a")) {
+                return;
+            }
+            const auto list = DVReply::readSuccess(reply, [](const oskit::ValueReader& members) {
+                return DVSuSubNameModel::modelsIn(members, "c");
+            });
+            if (!list) {
+                // A list of the wrong shape is told as a lost request is; the rows stay.
+                self->toast(DVReply::kServerErrorText);
                 return;
             }
             // Fresh models: every row comes back closed.
-            self->m_dataSource = DVSuSubNameModel::modelsWithArray(reply["c"]);
+            self->m_dataSource = **list;
             self->m_tableView->reloadData();
         },
         [weak](const oskit::net::HttpError&) {
@@ -236,7 +244,7 @@ void DVSuSubNameVC::addSubNameWithName(const std::string& name) {
             if (DVReply::isSuccess(reply, "code")) {
                 self->loadData();
             } else {
-                self->toast("小号" + dvValueText(reply["msg"]));
+                self->toast("小号" + dvValueText(DVReply::message(reply, "msg")));
             }
         },
         [weak](const oskit::net::HttpError&) {
@@ -272,7 +280,7 @@ void DVSuSubNameVC::doEditSubNameWithModel(const DVSuSubNameModel& model, const 
             if (DVReply::isSuccess(reply, "a")) {
                 self->loadData();
             } else {
-                self->toast(dvValueText(reply["b"]));
+                self->toast(dvValueText(DVReply::message(reply, "b")));
             }
         },
         [weak](const oskit::net::HttpError&) {

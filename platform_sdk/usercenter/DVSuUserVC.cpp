@@ -3,6 +3,7 @@
 #include "oskit/app/Pasteboard.h"
 #include "oskit/app/UrlOpener.h"
 #include "oskit/foundation/Log.h"
+#include "oskit/foundation/ValueReader.h"
 #include "oskit/ui/AlertController.h"
 #include "oskit/ui/GestureRecognizer.h"
 #include "oskit/ui/NavigationController.h"
@@ -44,6 +45,25 @@ Color userVCHex(const char* text) {
 }
 
 const Color kUserVCDarkGrey = Color::gray(1.0 / 3);
+
+// Reads every member of the home reply the page shows, each of its type; the page then reads them
+// from the kept "c" as they are. A success without its data is as unreadable as one of the wrong
+// shape.
+bool readHome(const oskit::ValueReader& reply) {
+    const oskit::ValueReader data = DVReply::requiredObject(reply, "c");
+    const oskit::ValueReader user = data.object("uinfo");
+    for (const char* key :
+         {"avatar", "vippic", "paypic", "nicename", "user_login", "money", "djq", "starcoin", "mobile"}) {
+        user.text(key);
+    }
+    user.boolean("ismobile");
+    user.boolean("id_card");
+    user.wholeNumber("weidu");
+    const oskit::ValueReader coupon = data.object("coupon");
+    coupon.text("money");
+    coupon.text("count");
+    return true;
+}
 
 template <typename PopUp>
 std::shared_ptr<PopUp> loadPopUp(const char* nib) {
@@ -190,7 +210,12 @@ void DVSuUserVC::loadData() {
                 return;
             }
             if (!DVReply::isSuccess(reply, "a")) {
-                DVToast(page->view(), reply["b"]);
+                DVToast(page->view(), DVReply::message(reply, "b"));
+                return;
+            }
+            if (!DVReply::readSuccess(reply, readHome)) {
+                // Kept as it was, as after a lost request: a half-read profile is no profile.
+                page->toast(std::string(DVReply::kServerErrorText));
                 return;
             }
             page->m_dic = reply["c"];

@@ -2,14 +2,14 @@
 
 #include "platform_sdk/views/DVToast.h"
 
-DVUserMsgModel DVUserMsgModel::fromValue(const oskit::Value& dictionary) {
+DVUserMsgModel DVUserMsgModel::fromValue(const oskit::ValueReader& dictionary) {
     DVUserMsgModel model;
-    model.msgId = dictionary["id"];
-    model.status = DVTextOf(dictionary["status"]);
-    model.title = DVTextOf(dictionary["title"]);
-    model.content = DVTextOf(dictionary["content"]);
-    model.addtime = DVTextOf(dictionary["addtime"]);
-    model.url = DVTextOf(dictionary["url"]);
+    model.msgId = dictionary.textValue("id");
+    model.status = dictionary.text("status").value_or("");
+    model.title = dictionary.text("title").value_or("");
+    model.content = dictionary.text("content").value_or("");
+    model.addtime = dictionary.text("addtime").value_or("");
+    model.url = dictionary.text("url").value_or("");
     return model;
 }
 

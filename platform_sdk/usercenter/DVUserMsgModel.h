@@ -3,6 +3,7 @@
 #include <string>
 
 #include "oskit/foundation/Value.h"
+#include "oskit/foundation/ValueReader.h"
 
 // A platform message to the account as the message list gives it ("id" becomes msgId).
 struct DVUserMsgModel {
@@ -13,7 +14,7 @@ struct DVUserMsgModel {
     std::string addtime;
     std::string url;
 
-    static DVUserMsgModel fromValue(const oskit::Value& dictionary);
+    static DVUserMsgModel fromValue(const oskit::ValueReader& dictionary);
     // "status" read as a boolean: the account has read it.
     bool isRead() const;
 };

@@ -93,3 +93,7 @@ void DVUserMsgVC::readNews(const Value& msgId, IndexPath indexPath) {
         },
         [](const oskit::net::HttpError&) {});
 }
+
+void DVUserMsgVC::readRow(const oskit::ValueReader& row) const {
+    DVUserMsgModel::fromValue(row);
+}

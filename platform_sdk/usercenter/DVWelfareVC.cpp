@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "oskit/foundation/ValueReader.h"
 #include "oskit/text/TextLayout.h"
 #include "oskit/ui/InterfaceRegistry.h"
 #include "oskit/ui/LayoutCallbackView.h"
@@ -28,6 +29,20 @@ constexpr double kTitleHeight = 44;
 // Room for a fold button under a table or text.
 constexpr double kButtonRoom = 36;
 constexpr double kCardGap = 12;
+
+// Reads every member of the welfare reply the page shows, each of its type (the page then reads
+// them from "c" as they are); a success without its data is as unreadable as a wrong one.
+bool readWelfare(const oskit::ValueReader& reply) {
+    const oskit::ValueReader data = DVReply::requiredObject(reply, "c");
+    data.text("fanli");
+    data.text("box_content");
+    for (const oskit::ValueReader& row :
+         data.objects("vipList").value_or(std::vector<oskit::ValueReader>())) {
+        row.text("item1");
+        row.text("item2");
+    }
+    return true;
+}
 
 std::string trimmed(const std::string& text) {
     const char* blanks = " \t\r\n";
@@ -185,7 +200,12 @@ void DVWelfareVC::loadData() {
                 return;
             }
             if (!DVReply::isSuccess(reply, "a")) {
-                QZNMessage::showMessage(dvValueText(reply["b"]), self->view());
+                QZNMessage::showMessage(dvValueText(DVReply::message(reply, "b")), self->view());
+                return;
+            }
+            if (!DVReply::readSuccess(reply, readWelfare)) {
+                // As after a lost request: the cards stay as they were rather than half filled.
+                QZNMessage::showMessage(std::string(DVReply::kServerErrorText), self->view());
                 return;
             }
             self->show(reply["c"]);

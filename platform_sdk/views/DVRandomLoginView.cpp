@@ -34,8 +34,14 @@ void DVRandomLoginView::loadAccountName() {
         DVPath::kOneTapRegister, request,
         [weak](const oskit::Value& reply) {
             auto page = weak.lock();
-            if (page && DVReply::isSuccess(reply, "z") && !reply["b"].isAbsent()) {
-                page->m_nameF->setText(reply["b"].description());
+            if (!page || !DVReply::isSuccess(reply, "z")) {
+                return;
+            }
+            // A name of another type is dropped as a lost reply is: the field stays for typing.
+            const auto name = DVReply::readSuccess(
+                reply, [](const oskit::ValueReader& members) { return members.text("b"); });
+            if (name && *name) {
+                page->m_nameF->setText(**name);
             }
         },
         [](const oskit::net::HttpError&) {});

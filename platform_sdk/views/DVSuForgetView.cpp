@@ -94,7 +94,7 @@ void DVSuForgetView::doCommit(Control&) {
             if (!form) {
                 return;
             }
-            DVToast(*form, reply["b"]);
+            DVToast(*form, DVReply::message(reply, "b"));
             if (DVReply::isSuccess(reply, "a")) {
                 Window* window = form->window();
                 oskit::RunLoop& loop = window ? window->runLoop() : oskit::RunLoop::main();

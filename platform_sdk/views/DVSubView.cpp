@@ -83,16 +83,23 @@ void DVSubView::loadData() {
             if (!self) {
                 return;
             }
-            const Value& data = reply["data"];
-            if (data.isArray() && !data.array().empty()) {
-                UIImageViewDVExtension::setGameIconWithUrlStr(*self->m_iconView, reply["headimage"].description(),
+            // A list with any entry of the wrong shape is dropped as a failed request is: the
+            // choice would hand the game a half-read sub-account.
+            const auto list = DVReply::readSuccess(reply, [](const oskit::ValueReader& members) {
+                return std::make_pair(DVSubViewModel::modelsIn(members, "data"), members.text("headimage"));
+            });
+            if (!list) {
+                return;
+            }
+            if (!list->first->empty()) {
+                UIImageViewDVExtension::setGameIconWithUrlStr(*self->m_iconView, list->second.value_or(""),
                                                               kPlaceholderIcon);
-                self->m_dataSource = DVSubViewModel::modelsWithArray(data);
+                self->m_dataSource = *list->first;
                 self->m_tableView->reloadData();
                 return;
             }
             self->showPlaceholderIcon();
-            QZNMessage::showMessage(textOf(reply["msg"]), *self);
+            QZNMessage::showMessage(textOf(DVReply::message(reply, "msg")), *self);
         },
         [](const oskit::net::HttpError&) {});
 }
@@ -163,12 +170,19 @@ void DVSubView::addSubNameWithName(const std::string& name) {
                 return;
             }
             ProgressHUD::hideFor(*self);
-            if (DVReply::isSuccess(reply, "code")) {
-                self->m_dataSource = DVSubViewModel::modelsWithArray(reply["data"]);
-                self->m_tableView->reloadData();
-            } else {
-                QZNMessage::showMessage(DVFailureText(reply["msg"]));
+            if (!DVReply::isSuccess(reply, "code")) {
+                QZNMessage::showMessage(DVFailureText(DVReply::message(reply, "msg")));
+                return;
             }
+            const auto list = DVReply::readSuccess(reply, [](const oskit::ValueReader& members) {
+                return DVSubViewModel::modelsIn(members, "data");
+            });
+            if (!list) {
+                DVFailureToast(*self, oskit::Value());
+                return;
+            }
+            self->m_dataSource = **list;
+            self->m_tableView->reloadData();
         },
         [weak](const oskit::net::HttpError&) {
             if (auto self = weak.lock()) {
@@ -198,7 +212,7 @@ void DVSubView::checkLoginDataWithModel(const DVSubViewModel& model) {
             }
             ProgressHUD::hideFor(*self);
             if (DVReply::status(reply, "a") < 1) {
-                self->showAlterWithTitle(textOf(reply["b"]).value_or(""));
+                self->showAlterWithTitle(textOf(DVReply::message(reply, "b")).value_or(""));
                 return;
             }
             if (self->m_loginBlock) {

@@ -1,28 +1,19 @@
 #include "platform_sdk/views/DVSubViewModel.h"
 
-DVSubViewModel DVSubViewModel::modelWithDictionary(const oskit::Value& dictionary) {
+#include "platform_sdk/core/DVReply.h"
+
+DVSubViewModel DVSubViewModel::modelWithDictionary(const oskit::ValueReader& dictionary) {
     DVSubViewModel model;
-    if (!dictionary.isDictionary()) {
-        return model;
-    }
-    model.xiaohao_id = dictionary["id"];
-    model.nickname = dictionary["nickname"];
-    model.username = dictionary["username"];
-    model.sign = dictionary["sign"];
-    model.login_time = dictionary["login_time"];
-    model.lasttime = dictionary["lasttime"];
+    model.xiaohao_id = dictionary.numberValue("id");
+    model.nickname = dictionary.textValue("nickname");
+    model.username = dictionary.textValue("username");
+    model.sign = dictionary.textValue("sign");
+    model.login_time = dictionary.textValue("login_time");
+    model.lasttime = dictionary.textValue("lasttime");
     return model;
 }
 
-std::vector<DVSubViewModel> DVSubViewModel::modelsWithArray(const oskit::Value& list) {
-    std::vector<DVSubViewModel> models;
-    if (!list.isArray()) {
-        return models;
-    }
-    for (const oskit::Value& entry : list.array()) {
-        if (entry.isDictionary()) {
-            models.push_back(modelWithDictionary(entry));
-        }
-    }
-    return models;
+std::optional<std::vector<DVSubViewModel>> DVSubViewModel::modelsIn(const oskit::ValueReader& reply,
+                                                                    const char* key) {
+    return DVReply::readList(reply, key, modelWithDictionary);
 }

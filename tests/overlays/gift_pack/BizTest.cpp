@@ -175,6 +175,42 @@ TEST_F(BizTest, AnOrderTheServerChangedIsNeitherReportedNorPaid) {
     EXPECT_EQ(channel.payments[0].payment.amount.text(), "6.50");
 }
 
+// An order reply whose data members are not of their types is no order: the caller hears of a
+// failure (as for no usable reply) and nothing is paid.
+TEST_F(BizTest, AnOrderWithAMemberOfTheWrongTypeFailsAndIsNeverPaid) {
+    const struct {
+        const char* name;
+        const char* key;
+        Value value;
+    } cases[] = {
+        {"goods name a list", "goods_name", Value::array({"Gift"})},
+        {"amount an object", "amount", Value::dictionary({{"yuan", 6}})},
+        {"free flag a list", "is_free", Value::array({"1"})},
+        {"order id an object", "orderid", Value::dictionary({{"id", "GF1"}})},
+        {"role name a list", "role_name", Value::array({"Wang"})},
+        {"extra a boolean", "extra", Value(true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.replyWith(FakeOperatorServer::kOrderGift, [&](const FakeOperatorServer::Received& received) {
+            Value reply = FakeOperatorServer::orderGiftReply(received.bodyJson, "GF1");
+            Value data = reply["data"];
+            data.set(c.key, c.value);
+            reply.set("data", data);
+            return tavix::test::valueReply(reply);
+        });
+        EXPECT_TRUE(order(1, "g1", "6.00", "", true).empty());
+        ASSERT_FALSE(failures.empty());
+        EXPECT_TRUE(failures.back().isNull());
+    }
+    server.replyWith(FakeOperatorServer::kOrderGift, [](const FakeOperatorServer::Received&) {
+        return tavix::test::valueReply(
+            Value::dictionary({{"code", 1}, {"msg", "ok"}, {"data", Value::array({})}}));
+    });
+    EXPECT_TRUE(order(1, "g1", "6.00", "", true).empty());
+    EXPECT_TRUE(channel.payments.empty());
+}
+
 TEST_F(BizTest, AnAmountThatIsNotMoneyIsNeverPaid) {
     for (const Value& amount : {Value("0"), Value("-6"), Value("6.005"), Value("abc"), Value()}) {
         const Value reply = FakeOperatorServer::orderGiftReply(

@@ -10,6 +10,7 @@
 #include "oskit/ui/AlertController.h"
 #include "overlays/gift_pack/DiscountGiftLayout.h"
 #include "tests/overlays/gift_pack/GiftShopFixture.h"
+#include "tests/support/ValueEdit.h"
 
 namespace {
 
@@ -129,6 +130,87 @@ TEST_F(GiftShopFailureTest, ATabThatFailsTakesTheChestAway) {
         EXPECT_FALSE(shop->mGiftRig().isHidden());
         EXPECT_EQ(shop->zklb_title_label().text(), "限时标题");
     }
+}
+
+// A tab whose success carries a member of the wrong type fails as a broken reply does: the player
+// is told, the tab stays empty, and a claim of the wrong shape shows no reward.
+TEST_F(GiftShopFailureTest, ASuccessWithAMemberOfTheWrongTypeIsAServerError) {
+    using tavix::test::withMember;
+    const Value limited = timeLimited(1);
+    const Value bought = purchaseLimited();
+    const Value pack = bought["activity_list"].at(0);
+    const Value recharge =
+        Value::dictionary({{"activity_id", 77},
+                           {"hasgift", 1},
+                           {"show", Value::array({Value::dictionary({{"id", 501}, {"click", 1}})})},
+                           {"intro", "刷充说明"},
+                           {"click_num", 3}});
+    const struct {
+        const char* name;
+        int tab;
+        const char* serverPath;
+        const char* path;
+        Value data;
+    } cases[] = {
+        {"tab 1: chest state with letters", 1, Server::kTimeActInfo, GiftPath::kTimeActInfo,
+         withMember(limited, {"hasgift"}, Value("1abc"))},
+        {"tab 1: heading a list", 1, Server::kTimeActInfo, GiftPath::kTimeActInfo,
+         withMember(limited, {"headtitle"}, Value::array({"限时"}))},
+        {"tab 1: a pack a text", 1, Server::kTimeActInfo, GiftPath::kTimeActInfo,
+         withMember(limited, {"rootlist"}, Value::array({Value("礼包")}))},
+        {"tab 1: an item's pack an object", 1, Server::kTimeActInfo, GiftPath::kTimeActInfo,
+         withMember(limited, {"sublist"},
+                    Value::array({withMember(item(101, 11, "体力"), {"parentid"}, Value::dictionary({}))}))},
+        {"tab 2: bought flag a list", 2, Server::kSponsorActInfo, GiftPath::kSponsorActInfo,
+         withMember(limited, {"rootlist"},
+                    Value::array({Value::dictionary({{"isbuy", Value::array({1})}, {"goodsid", "61"}})}))},
+        {"tab 2: price an object", 2, Server::kSponsorActInfo, GiftPath::kSponsorActInfo,
+         withMember(
+             limited, {"rootlist"},
+             Value::array({Value::dictionary({{"price", Value::dictionary({})}, {"goodsid", "61"}})}))},
+        {"tab 3: packs an object", 3, Server::kPurchaseLimitActList, GiftPath::kPurchaseLimitActList,
+         withMember(bought, {"activity_list"}, pack)},
+        {"tab 3: end time a date text", 3, Server::kPurchaseLimitActList, GiftPath::kPurchaseLimitActList,
+         withMember(bought, {"activity_list"},
+                    Value::array({withMember(pack, {"endtime"}, Value("2026-12-31"))}))},
+        {"tab 3: goods name a list", 3, Server::kPurchaseLimitActList, GiftPath::kPurchaseLimitActList,
+         withMember(bought, {"activity_list"},
+                    Value::array(
+                        {withMember(pack, {"goods_list"},
+                                    Value::array({Value::dictionary({{"goodsname", Value::array({})}})}))}))},
+        {"tab 4: chances a text", 4, "/v1/game/infinitepayactivity", GiftPath::kInfinitePayActivity,
+         withMember(recharge, {"click_num"}, Value("many"))},
+        {"tab 4: an item's tap flag a list", 4, "/v1/game/infinitepayactivity",
+         GiftPath::kInfinitePayActivity,
+         withMember(recharge, {"show"},
+                    Value::array({Value::dictionary({{"id", 501}, {"click", Value::array({1})}})}))},
+    };
+    openWindow({375, 667});
+    auto shop = openShop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reply(c.serverPath, Server::envelope(1, "ok", c.data));
+        ASSERT_TRUE(oneMore(c.path, [&] { driver->tap(shop->tabButton(c.tab)); }));
+        animate();
+        EXPECT_EQ(alertShown(), "服务器错误");
+        EXPECT_TRUE(shop->mGiftRig().isHidden());
+        EXPECT_EQ(shop->zklb_title_label().text(), "");
+        // Nothing of the refused reply (one pack) replaced the packs the shop opened with.
+        EXPECT_EQ(shop->xslbdataArray().size(), 2u);
+        driver->tap(
+            *dynamic_cast<oskit::ui::AlertController&>(*driver->presentedChain().back()).buttonForAction(0));
+        animate();
+    }
+    // A chest claim whose goods are of the wrong shape shows nothing, as a lost claim does.
+    server.reply(Server::kTimeActInfo, Server::envelope(1, "ok", limited));
+    ASSERT_TRUE(oneMore(GiftPath::kTimeActInfo, [&] { driver->tap(shop->tabButton(1)); }));
+    server.reply(
+        Server::kReceiveFreeGift,
+        Server::envelope(1, "ok", withMember(goodsList(2), {"goodslist"}, Value::array({Value(901)}))));
+    const std::size_t shown = driver->presentedChain().size();
+    ASSERT_TRUE(oneMore(GiftPath::kReceiveFreeGift, [&] { shop->rightgiftOnclick(); }));
+    animate();
+    EXPECT_EQ(driver->presentedChain().size(), shown);
 }
 
 }  // namespace

@@ -174,4 +174,96 @@ TEST_F(PavilionRequestsTest, ATransportFailureHandsNothingOnAndOnlyThePrivilegeC
     EXPECT_EQ(failureLines, 1) << "the resource claim's failure is silent";
 }
 
+// A success whose data members are not of their types hands nothing on, as a lost reply does; the
+// reply's line in the log names the first wrong member.
+TEST_F(PavilionRequestsTest, ASuccessWithAMemberOfTheWrongTypeHandsNothingOn) {
+    const Value list = Value::array({Value::dictionary({{"activity_id", 7}, {"title", "资源"}})});
+    const Value goods = Value::dictionary({{"goodsid", 11}, {"goodsname", "体力"}, {"goodsnum", 5}});
+    const struct {
+        const char* name;
+        const char* path;
+        std::function<void(Data)> send;
+        Value data;
+        const char* member;
+    } cases[] = {
+        {"list an object", FakeOperatorServer::kSourceActList,
+         [](Data d) { PavilionRequests::getZygData(d); }, Value::dictionary({{"list", list.at(0)}}),
+         "data.list"},
+        {"an entry a number", FakeOperatorServer::kSourceActList,
+         [](Data d) { PavilionRequests::getZygData(d); },
+         Value::dictionary({{"list", Value::array({list.at(0), Value(7)})}}), "data.list[1] is a number"},
+        {"an activity id with letters", FakeOperatorServer::kSourceActList,
+         [](Data d) { PavilionRequests::getZygData(d); },
+         Value::dictionary({{"list", Value::array({Value::dictionary({{"activity_id", "7a"}})})}}),
+         "data.list[0].activity_id"},
+        {"detail end time a list", FakeOperatorServer::kSourceActInfo,
+         [](Data d) { PavilionRequests::getZygInfoData(7, d); },
+         Value::dictionary({{"activity_id", 7}, {"end_time", Value::array({1})}}), "data.end_time"},
+        {"detail goods id an object", FakeOperatorServer::kSourceActInfo,
+         [](Data d) { PavilionRequests::getZygInfoData(7, d); },
+         Value::dictionary(
+             {{"rootlist", Value::array({Value::dictionary({{"goodsid", Value::dictionary({})}})})}}),
+         "data.rootlist[0].goodsid"},
+        {"claimed goods a text", FakeOperatorServer::kReceiveSourceGift,
+         [](Data d) { PavilionRequests::receiveSourceGift("7", d); },
+         Value::dictionary({{"goodslist", "体力"}}), "data.goodslist"},
+        {"wheel draws left a boolean", FakeOperatorServer::kWelfareTurntableActInfo,
+         [](Data d) { PavilionRequests::getflzpData(d); }, Value::dictionary({{"turntable_num", true}}),
+         "data.turntable_num"},
+        {"a prize's odds a list", FakeOperatorServer::kWelfareTurntableActInfo,
+         [](Data d) { PavilionRequests::getflzpData(d); },
+         Value::dictionary(
+             {{"prop_list", Value::array({Value::dictionary({{"probability", Value::array({})}})})}}),
+         "data.prop_list[0].probability"},
+        {"a prize drawn a number", FakeOperatorServer::kWelfareTurntablePlay,
+         [](Data d) { PavilionRequests::welfareTurntablePlay(3, 1, d, [](const std::string&) { FAIL(); }); },
+         Value::dictionary({{"goodslist", Value::array({5})}}), "data.goodslist[0]"},
+        {"chest target a text", FakeOperatorServer::kSuperTurntableActInfo,
+         [](Data d) { PavilionRequests::getCjzpData(d); }, Value::dictionary({{"current_target_num", "ten"}}),
+         "data.current_target_num"},
+        {"super draw goods name a list", FakeOperatorServer::kSuperTurntablePlay,
+         [](Data d) { PavilionRequests::superTurntablePlay(3, 5, d); },
+         Value::dictionary(
+             {{"goodslist", Value::array({Value::dictionary({{"goods_name", Value::array({})}})})}}),
+         "data.goodslist[0].goods_name"},
+        {"chest goods count an object", FakeOperatorServer::kReveiveSuperCumulativeReward,
+         [](Data d) { PavilionRequests::reveiveSuperCumulativeReward(3, d); },
+         Value::dictionary(
+             {{"goodslist", Value::array({Value::dictionary({{"goodsnum", Value::dictionary({})}})})}}),
+         "data.goodslist[0].goodsnum"},
+        {"privilege info a list", FakeOperatorServer::kPrivilegeActList,
+         [](Data d) { PavilionRequests::getzztqData(d); },
+         Value::dictionary({{"list", Value::array({Value::dictionary({{"activity_info", list}})})}}),
+         "data.list[0].activity_info"},
+        {"privilege bought flag with letters", FakeOperatorServer::kPrivilegeActList,
+         [](Data d) { PavilionRequests::getzztqData(d); },
+         Value::dictionary({{"list", Value::array({Value::dictionary(
+                                         {{"activity_info", Value::dictionary({{"is_buy", "yes"}})}})})}}),
+         "data.list[0].activity_info.is_buy"},
+        {"privilege claim data a list", FakeOperatorServer::kReceivePrivilegeGift,
+         [](Data d) { PavilionRequests::ReceivePrivilegeGif("9", d); }, Value::array({goods}),
+         "data is an array"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reply(c.path, FakeOperatorServer::envelope(1, "ok", c.data));
+        const std::size_t before = server.count(c.path);
+        bool handed = false;
+        c.send([&](const Value&) { handed = true; });
+        const auto refusedLine = [&] {
+            for (const std::string& line : logLines()) {
+                if (line.rfind(std::string("pavilion reply ") + c.path, 0) == 0 &&
+                    line.find(std::string("refused: ") + c.member) != std::string::npos) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(runUntil([&] { return server.count(c.path) > before && refusedLine(); }))
+            << ::testing::PrintToString(logLines());
+        oskit::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(handed);
+    }
+}
+
 }  // namespace

@@ -246,12 +246,15 @@ TEST_F(ResourcePavilionViewTest, WheelTabsAt960x540AndTheOddsPopUpClosesEverythi
 
 }  // namespace
 
-TEST_F(ResourcePavilionViewTest, TouchingAnActivityLoadsItsDetailAndTheListSkipsBadEntries) {
-    // A number where an entry belongs is skipped, not read as an activity.
-    script(FakeOperatorServer::kSourceActList,
-           Value::dictionary({{"list", Value::array({Value::dictionary({{"activity_id", 301}, {"price", "6"}, {"title", "成长资源包"}}),
-                                                     Value(7),
-                                                     Value::dictionary({{"activity_id", 302}, {"price", "30"}, {"title", "豪华资源包"}})})}}));
+// (A list with an entry of the wrong type is refused whole: PavilionRequestsTest.)
+TEST_F(ResourcePavilionViewTest, TouchingAnActivityLoadsItsDetail) {
+    script(
+        FakeOperatorServer::kSourceActList,
+        Value::dictionary(
+            {{"list",
+              Value::array(
+                  {Value::dictionary({{"activity_id", 301}, {"price", "6"}, {"title", "成长资源包"}}),
+                   Value::dictionary({{"activity_id", 302}, {"price", "30"}, {"title", "豪华资源包"}})})}}));
     open({812, 375});
     ASSERT_TRUE(answered(FakeOperatorServer::kSourceActInfo, 1));
     const LandscapePavilionViews& v = pavilion->views();

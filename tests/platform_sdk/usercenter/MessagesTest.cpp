@@ -114,4 +114,34 @@ TEST_F(MessagesTest, OnlyUnreadMessagesAreReportedAndAConfirmedReadHidesTheDot) 
     EXPECT_FALSE(cell(page, 0)->pointView().isHidden());
 }
 
+// A page with a message whose members are not of their types fails as a lost page does: the
+// messages shown stay.
+TEST_F(MessagesTest, APageWithAMessageOfTheWrongShapeKeepsTheRowsShown) {
+    DVUserMsgVC& page = open();
+    const struct {
+        const char* key;
+        Value value;
+        const char* refusal;
+    } cases[] = {
+        {"title", Value::array({"消息"}), "row 0.title is an array, not a text"},
+        {"url", Value::dictionary({{"href", "x"}}), "row 0.url is an object, not a text"},
+        {"status", Value(true), "row 0.status is a boolean, not a text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Value bad = message(4, false);
+        bad.set(c.key, c.value);
+        server.reply(DVPath::kMessageList, Value::dictionary({{"a", 1},
+                                                              {"b", "ok"},
+                                                              {"c", Value::array({bad, message(5, false)})},
+                                                              {"nowpage", 1},
+                                                              {"allnum", 1}}));
+        page.tableViewDidTriggerHeaderRefresh();
+        ASSERT_TRUE(pumpUntil([&] { return logged(c.refusal); }));
+        settle();
+        EXPECT_EQ(page.dataSource().size(), 3u);
+        EXPECT_EQ(page.tableView().numberOfRows(0), 3);
+    }
+}
+
 }  // namespace

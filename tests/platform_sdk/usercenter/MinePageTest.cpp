@@ -11,12 +11,13 @@
 #include "platform_sdk/usercenter/DVSuBillVC.h"
 #include "platform_sdk/usercenter/DVSuCouponCell.h"
 #include "platform_sdk/usercenter/DVSuCouponVC.h"
-#include "platform_sdk/usercenter/DVSuMyCouponVC.h"
 #include "platform_sdk/usercenter/DVSuJieView.h"
+#include "platform_sdk/usercenter/DVSuMyCouponVC.h"
 #include "platform_sdk/usercenter/DVSuPtbVC.h"
 #include "platform_sdk/usercenter/DVSuUserVC.h"
 #include "platform_sdk/usercenter/DVUserMsgVC.h"
 #include "tests/platform_sdk/usercenter/UserCentreFixture.h"
+#include "tests/support/ValueEdit.h"
 #include "tools/tavix-demo-servers/DemoCoupons.h"
 #include "tools/tavix-demo-servers/DemoMessages.h"
 #include "tools/tavix-demo-servers/DemoRecords.h"
@@ -316,6 +317,46 @@ TEST_F(MinePageTest, RefusalsAndTransportFailuresAreToastsThatKeepThePage) {
     // Without a phone the password row asks for one first.
     mine->showForgetView();
     EXPECT_TRUE(shows("请先绑定手机号"));
+}
+
+// A success whose members are not of their types is told as a lost request is, and nothing of it
+// reaches the page.
+TEST_F(MinePageTest, ASuccessWithAMemberOfTheWrongTypeIsAServerErrorThatKeepsThePage) {
+    DVSuUserVC* mine = openMine();
+    ASSERT_NE(mine, nullptr);
+    Value good;
+    {
+        std::lock_guard lock(homeMutex);
+        good = home;
+    }
+    using tavix::test::withMember;
+    const struct {
+        const char* name;
+        Value reply;
+    } cases[] = {
+        {"no data", withMember(good, {"c"}, Value())},
+        {"data a list", withMember(good, {"c"}, Value::array({good["c"]}))},
+        {"profile a text", withMember(good, {"c", "uinfo"}, Value("alice"))},
+        {"account a list", withMember(good, {"c", "uinfo", "user_login"}, Value::array({"mallory"}))},
+        {"balance an object", withMember(good, {"c", "uinfo", "money"}, Value::dictionary({{"yuan", 5}}))},
+        {"phone flag a list", withMember(good, {"c", "uinfo", "ismobile"}, Value::array({1}))},
+        {"unread count with letters", withMember(good, {"c", "uinfo", "weidu"}, Value("3abc"))},
+        {"coupon count a boolean", withMember(good, {"c", "coupon", "count"}, Value(true))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reply(DVPath::kUserHome, c.reply);
+        mine->loadData();
+        ASSERT_TRUE(pumpUntil([&] { return shows("服务器错误"); }));
+        EXPECT_EQ(mine->dic(), good["c"]);
+        EXPECT_EQ(mine->scene().nameL->text(), "账号：alice");
+        EXPECT_EQ(mine->scene().ptbL->text(), "1000");
+        EXPECT_TRUE(mine->scene().msgNumL->isHidden());
+        if (&c == &cases[0]) {
+            ASSERT_TRUE(driver->writePng(artifact("sdk-mine-refused-reply.png")));
+        }
+        driver->advance(3);
+    }
 }
 
 TEST_F(MinePageTest, SwitchesSetAutoLoginAndKeepTheFloatingButtonAwayOnceClosed) {

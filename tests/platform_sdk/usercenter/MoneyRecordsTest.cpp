@@ -8,6 +8,7 @@
 #include "platform_sdk/usercenter/DVSuBillCell.h"
 #include "platform_sdk/usercenter/DVSuBillVC.h"
 #include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
+#include "tests/support/ValueEdit.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -241,6 +242,33 @@ TEST_F(MoneyRecordsTest, OnePullUpAsksForOnePage) {
     settle();
     EXPECT_EQ(askedPages(), (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_EQ(page.refreshFooter()->state(), RefreshFooter::State::NoMoreData);
+}
+
+// A page with a record whose members are not of their types fails as a lost page does: the
+// records shown stay.
+TEST_F(MoneyRecordsTest, APageWithARecordOfTheWrongShapeKeepsTheRecordsShown) {
+    DVSuBillVC& page = open(Kind::Coins);
+    ASSERT_TRUE(pumpUntil([&] { return page.dataSource().size() == 3; }));
+    const struct {
+        const char* key;
+        Value value;
+        const char* refusal;
+    } cases[] = {
+        {"money", Value::array({100}), "row 0.money is an array, not a text"},
+        {"remark", Value::dictionary({}), "row 0.remark is an object, not a text"},
+        {"time", Value(false), "row 0.time is a boolean, not a text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const Value good = records(1, 1);
+        const Value record = tavix::test::withMember(good["c"]["lists"].at(0), {c.key}, c.value);
+        server.reply(DVPath::kCoinIncomeRecords,
+                     tavix::test::withMember(good, {"c", "lists"}, Value::array({record})));
+        page.tableViewDidTriggerHeaderRefresh();
+        ASSERT_TRUE(pumpUntil([&] { return logged(c.refusal); }));
+        settle();
+        EXPECT_EQ(page.dataSource().size(), 3u);
+    }
 }
 
 }  // namespace

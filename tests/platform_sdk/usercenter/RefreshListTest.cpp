@@ -8,6 +8,7 @@
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/usercenter/DVRefreshViewController.h"
 #include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
+#include "tests/support/ValueEdit.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -158,6 +159,34 @@ TEST_F(RefreshListTest, AFailedNextPageIsAskedForAgain) {
     EXPECT_EQ(page.page(), 2);
     EXPECT_EQ(page.dataSource().size(), 25u);
     EXPECT_EQ(page.refreshFooter()->state(), RefreshFooter::State::Idle);
+}
+
+// A next page whose rows or counters are not of their types fails as a lost page does: the rows
+// stay, and the page is asked for again.
+TEST_F(RefreshListTest, ANextPageOfTheWrongShapeFailsAsALostOne) {
+    ScriptedListPage& page = open(listPage(20, 1, 3));
+    using tavix::test::withMember;
+    const Value good = listPage(5, 2, 3);
+    const struct {
+        const char* name;
+        Value reply;
+    } cases[] = {
+        {"rows an object", withMember(good, {"lists"}, Value::dictionary({{"id", 1}}))},
+        {"a row a text", withMember(good, {"lists"}, Value::array({Value("row")}))},
+        {"page with letters", withMember(good, {"now_page"}, Value("2x"))},
+        {"page a list", withMember(good, {"now_page"}, Value::array({2}))},
+        {"total beyond 32 bits", withMember(good, {"total_page"}, Value(static_cast<long long>(1) << 40))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reply(ScriptedListPage::kPath, c.reply);
+        loadMore(page);
+        EXPECT_EQ(lastPageCode(), "2");
+        EXPECT_EQ(page.page(), 1);
+        EXPECT_EQ(page.totalPage(), 3);
+        EXPECT_EQ(page.dataSource().size(), 20u);
+        EXPECT_EQ(page.refreshFooter()->state(), RefreshFooter::State::Idle);
+    }
 }
 
 // A filter changed while the former list's pages are on their way: when they come last they are

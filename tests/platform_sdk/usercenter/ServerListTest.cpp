@@ -5,6 +5,7 @@
 #include "platform_sdk/usercenter/DVServerCell.h"
 #include "platform_sdk/usercenter/DVServerVC.h"
 #include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
+#include "tests/support/ValueEdit.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -112,6 +113,38 @@ TEST_F(ServerListTest, AFailedNextPageIsAskedForAgainNotSkipped) {
     EXPECT_EQ(lastPageCode(), "3");
     EXPECT_EQ(page.dataSource().size(), 3u);
     EXPECT_EQ(page.footer()->state(), RefreshFooter::State::NoMoreData);
+}
+
+// A page whose members are not of their types fails as a lost page does.
+TEST_F(ServerListTest, APageWithAMemberOfTheWrongTypeFailsAsALostOne) {
+    server.reply(DVPath::kServerList, listPage(false, {serverRow("1服", "1日", "8:00", true)}, 1, 3));
+    DVServerVC& page = open();
+    using tavix::test::withMember;
+    const Value good = listPage(false, {serverRow("2服", "2日", "8:00", true)}, 2, 3);
+    const struct {
+        const char* name;
+        Value reply;
+    } cases[] = {
+        {"rows a text", withMember(good, {"lists"}, Value("2服"))},
+        {"a row a list", withMember(good, {"lists"}, Value::array({Value::array({"2服"})}))},
+        {"a name an object", withMember(good, {"lists"},
+                                        Value::array({withMember(serverRow("2服", "2日", "8:00", true),
+                                                                 {"servername"}, Value::dictionary({}))}))},
+        {"an opening flag a list", withMember(good, {"lists"},
+                                              Value::array({withMember(serverRow("2服", "2日", "8:00", true),
+                                                                       {"status"}, Value::array({1}))}))},
+        {"page with letters", withMember(good, {"now_page"}, Value("2x"))},
+        {"explanation flag an object", withMember(good, {"auto"}, Value::dictionary({}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reply(DVPath::kServerList, c.reply);
+        loadNext(page);
+        EXPECT_EQ(lastPageCode(), "2");
+        EXPECT_EQ(page.page(), 1);
+        EXPECT_EQ(page.dataSource().size(), 1u);
+        EXPECT_EQ(page.footer()->state(), RefreshFooter::State::Idle);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform_sdk/usercenter/DVSuSubNameVC.h"
 #include "tests/platform_sdk/usercenter/UserCentreFixture.h"
 #include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
+#include "tests/support/ValueEdit.h"
 #include "tools/tavix-demo-servers/DemoPlatform.h"
 
 using namespace oskit::ui;
@@ -241,6 +242,32 @@ TEST_F(SubAccountsTest, AFailedReloadKeepsTheRows) {
     EXPECT_TRUE(pumpUntil([&] { return toastShows("服务器错误"); }, 5));
     serverReachable(true);
     EXPECT_EQ(page.tableView().numberOfRows(0), 3);
+}
+
+// A list whose entries are not of their types is told as a lost request is; the rows stay.
+TEST_F(SubAccountsTest, AListOfTheWrongShapeIsAServerErrorThatKeepsTheRows) {
+    DVSuSubNameVC& page = open();
+    const Value good = sub("新号", "alice-4", false, "剑客");
+    using tavix::test::withMember;
+    const struct {
+        const char* name;
+        Value list;
+    } cases[] = {
+        {"list an object", Value::dictionary({{"0", good}})},
+        {"an entry a text", Value::array({good, Value("alice-5")})},
+        {"a nickname a list", Value::array({withMember(good, {"nickname"}, Value::array({"新号"}))})},
+        {"a level an object", Value::array({withMember(good, {"rolelevel"}, Value::dictionary({}))})},
+        {"a last-used mark a boolean", Value::array({withMember(good, {"lasttime"}, Value(true))})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reply(DVPath::kMySubAccounts, Value::dictionary({{"a", 1}, {"b", "ok"}, {"c", c.list}}));
+        page.loadData();
+        ASSERT_TRUE(pumpUntil([&] { return toastShows("服务器错误"); }, 5));
+        EXPECT_EQ(page.dataSource().size(), 3u);
+        EXPECT_EQ(page.tableView().numberOfRows(0), 3);
+        driver->advance(3);
+    }
 }
 
 // The demo server keeps one list per account: what the page adds and renames is what the login

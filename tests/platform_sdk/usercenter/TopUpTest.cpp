@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "oskit/ui/ProgressHUD.h"
 #include "platform_sdk/core/DVEndpoints.h"
@@ -174,6 +176,27 @@ TEST_F(TopUpTest, TheWebPayPageIsPushedAndLeavingItRefreshesTheBalance) {
     driver->advance(1);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
     ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kCoinBalance) == asked + 1; }));
+}
+
+// A balance that is no text or number is dropped as a lost reply is: the old balance stays and the
+// opener hears of none.
+TEST_F(TopUpTest, ABalanceOfTheWrongTypeLeavesTheOldOne) {
+    for (const Value& balance : {Value::array({1200}), Value::dictionary({{"yuan", 1200}}), Value(true)}) {
+        SCOPED_TRACE(balance.description());
+        server.reply(DVPath::kCoinBalance, Value::dictionary({{"z", 1}, {"b", balance}}));
+        std::vector<std::string> refreshed;
+        auto page = std::make_shared<DVSuPtbVC>();
+        page->setDataDic(Value::dictionary({{"money", "88"}}));
+        page->setDoRefreshBlock([&](const std::string& money) { refreshed.push_back(money); });
+        const std::size_t before = server.count(DVPath::kCoinBalance);
+        show(page);
+        ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kCoinBalance) > before; }));
+        settle();
+        EXPECT_EQ(page->ptbL().text(), "88");
+        EXPECT_TRUE(refreshed.empty());
+        stack->dismiss(false);
+        settle();
+    }
 }
 
 TEST_F(TopUpTest, RefusalsAndAFailedBalanceShowWhatTheyShould) {

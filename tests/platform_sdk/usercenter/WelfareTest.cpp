@@ -11,6 +11,7 @@
 #include "platform_sdk/usercenter/DVWelfareVC.h"
 #include "platform_sdk/usercenter/DVWelfareVipCell.h"
 #include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
+#include "tests/support/ValueEdit.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -130,13 +131,32 @@ TEST_F(WelfareTest, LongWelfareTextFoldsToThreeLines) {
 }
 
 TEST_F(WelfareTest, RefusalsAndFailuresAreToasted) {
+    // A success whose members are not of their types is told as a broken reply is.
+    const Value good = welfareReply(2, "每日登录领礼包");
+    using tavix::test::withMember;
     const struct {
         const char* name;
         Reply reply;
         Value value;
         const char* toast;
-    } cases[] = {{"refused", Reply::Value, Value::dictionary({{"a", 0}, {"b", "游戏不存在"}}), "游戏不存在"},
-                 {"broken", Reply::Broken, Value(), "服务器错误"}};
+    } cases[] = {
+        {"refused", Reply::Value, Value::dictionary({{"a", 0}, {"b", "游戏不存在"}}), "游戏不存在"},
+        {"broken", Reply::Broken, Value(), "服务器错误"},
+        {"no data", Reply::Value, withMember(good, {"c"}, Value()), "服务器错误"},
+        {"data a text", Reply::Value, withMember(good, {"c"}, Value("福利")), "服务器错误"},
+        {"rebate a list", Reply::Value, withMember(good, {"c", "fanli"}, Value::array({"10%"})),
+         "服务器错误"},
+        {"vip rows an object", Reply::Value, withMember(good, {"c", "vipList"}, Value::dictionary({})),
+         "服务器错误"},
+        {"a vip row a text", Reply::Value, withMember(good, {"c", "vipList"}, Value::array({"VIP1"})),
+         "服务器错误"},
+        {"a level a list", Reply::Value,
+         withMember(good, {"c", "vipList"},
+                    Value::array({Value::dictionary({{"item1", Value::array({1})}})})),
+         "服务器错误"},
+        {"welfare text an object", Reply::Value,
+         withMember(good, {"c", "box_content"}, Value::dictionary({})), "服务器错误"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         serve(DVPath::kWelfare, c.reply, c.value);

@@ -222,6 +222,39 @@ TEST_F(LoginScreenTest, OneTapNameProposalAndPasswordEye) {
     EXPECT_TRUE(page.pwdF().isSecureTextEntry());
 }
 
+// The proposed name is a text (or a number, read as its text); a name of another type is dropped as
+// a lost reply is, never written into the field as the printout of a list.
+TEST_F(LoginScreenTest, OneTapNameOfTheWrongTypeLeavesTheFieldEmpty) {
+    server.reply("login/oneRegister", Value::dictionary({{"z", 0}}));
+    open();
+    ASSERT_TRUE(waitForRequest("login/oneRegister"));
+    DVRandomLoginView& page = screen->randomView();
+    const struct {
+        Value name;
+        const char* shown;
+        // The refusal's log line, for a name that is refused.
+        const char* refusal;
+    } cases[] = {
+        {Value("tv_a8k2m1"), "tv_a8k2m1", ""},
+        {Value(20261215), "20261215", ""},
+        {Value::array({"tv_a8k2m1"}), "", "the reply.b is an array, not a text"},
+        {Value::dictionary({{"name", "tv"}}), "", "the reply.b is an object, not a text"},
+        {Value(true), "", "the reply.b is a boolean, not a text"},
+    };
+    std::size_t sent = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.description());
+        page.nameF().setText("");
+        server.reply("login/oneRegister", Value::dictionary({{"z", 1}, {"b", c.name}}));
+        page.loadAccountName();
+        ASSERT_TRUE(waitForRequest("login/oneRegister", ++sent));
+        ASSERT_TRUE(
+            pumpUntil([&] { return *c.refusal ? logged(c.refusal) : page.nameF().text() == c.shown; }));
+        settle();
+        EXPECT_EQ(page.nameF().text(), c.shown);
+    }
+}
+
 // Without an app id (no DV.plist) the one-tap page still asks for a name with an empty dictionary:
 // the request was left no dictionary at all, which the JSON writer refused ("JSON序列化失败----
 // Invalid top-level type in JSON write") and an empty body went out.

@@ -7,6 +7,7 @@
 #include "platform_sdk/views/DVSubView.h"
 #include "platform_sdk/views/DVSubViewCell.h"
 #include "tests/platform_sdk/views/StepViewsFixture.h"
+#include "tests/support/ValueEdit.h"
 
 using oskit::Value;
 
@@ -248,4 +249,42 @@ TEST_F(SubAccountTest, ARefusedAddShowsTheMessageOnTheTopWindowAndKeepsTheList) 
     EXPECT_TRUE(shows("小号数量已达上限")) << tree();
     EXPECT_EQ(chooser->dataSource().size(), 2u);
     EXPECT_FALSE(oskit::ui::ProgressHUD::forView(*chooser));
+}
+
+// Sub-accounts whose members are not of their types are no list: the chooser keeps the one it
+// shows (a list reply is dropped as a lost one is, an add reply is told as a server error), and a
+// game is never handed a half-read sub-account.
+TEST_F(SubAccountTest, AListWithAMemberOfTheWrongTypeIsRefused) {
+    loadTwo();
+    using tavix::test::withMember;
+    const Value good = sub(13, "新号", "alice_3");
+    const struct {
+        const char* name;
+        Value data;
+    } cases[] = {
+        {"list an object", Value::dictionary({{"0", good}})},
+        {"list a text", Value("alice_3")},
+        {"an entry a text", Value::array({good, Value("alice_4")})},
+        {"an id a list", Value::array({withMember(good, {"id"}, Value::array({13}))})},
+        {"a nickname an object", Value::array({withMember(good, {"nickname"}, Value::dictionary({}))})},
+        {"a sign a list", Value::array({withMember(good, {"sign"}, Value::array({"s"}))})},
+        {"a last-used mark a boolean", Value::array({withMember(good, {"lasttime"}, Value(true))})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(Value::dictionary({{"data", c.data}, {"headimage", "x"}, {"msg", "暂无小号"}}));
+        server.reply(DVPath::kAddSubAccount, Value::dictionary({{"code", 1}, {"data", c.data}}));
+        const std::size_t adds = server.count(DVPath::kAddSubAccount);
+        chooser->addSubNameWithName("新号");
+        answered(DVPath::kAddSubAccount, adds + 1);
+        ASSERT_TRUE(pumpUntil([&] { return shows("服务器错误"); }, 5)) << tree();
+        EXPECT_FALSE(shows("暂无小号"));
+        EXPECT_FALSE(shows("新号"));
+        EXPECT_EQ(chooser->dataSource().size(), 2u);
+        EXPECT_FALSE(oskit::ui::ProgressHUD::forView(*chooser));
+        driver->advance(3);
+    }
+    // The avatar URL too.
+    load(Value::dictionary({{"data", Value::array({good})}, {"headimage", Value::array({"x"})}}));
+    EXPECT_EQ(chooser->dataSource().size(), 2u);
 }
