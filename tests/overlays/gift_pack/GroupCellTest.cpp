@@ -104,9 +104,9 @@ TEST_F(GroupCellTest, ButtonShowsThePriceOrderedAndThePayTapSendsItExactly) {
         const char* title;
         const char* amount;
     } cases[] = {
-        {9.9, "9.9元购买", "9.90"},        {Value("30"), "30元购买", "30.00"},
-        {12.5, "12.5元购买", "12.50"},     {Value("6.05"), "6.05元购买", "6.05"},
-        {Value("abc"), "0元购买", "0.00"}, {Value(), "0元购买", "0.00"},
+        {9.9, "9.90元购买", "9.90"},          {Value("30"), "30.00元购买", "30.00"},
+        {12.5, "12.50元购买", "12.50"},       {Value("6.05"), "6.05元购买", "6.05"},
+        {Value("abc"), "0.00元购买", "0.00"}, {Value(), "0.00元购买", "0.00"},
     };
     std::vector<GroupModel> rows;
     for (int i = 0; i < 6; ++i) {
