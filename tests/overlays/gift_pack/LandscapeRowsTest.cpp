@@ -127,6 +127,8 @@ TEST_F(LandscapeRowsTest, TimeLimitedRowPlacesItsButtonByConstraintsAndOrdersThe
     auto& row = cellAt<GroupLandseCellTableViewCell>(0);
     EXPECT_EQ(row.xslb_title_layout().text(), "限时礼包1");
     EXPECT_EQ(row.xslb_item_button().currentTitle(), "12.50元购买");
+    // The wider button holds the whole price title at about its full size.
+    EXPECT_GE(row.xslb_item_button().font().size, 11);
     // 80 x 40, 20 below the body's top, 10 inside the row's right edge.
     const Rect button = row.xslb_item_button().frameInWindow();
     const Rect cell = row.frameInWindow();
