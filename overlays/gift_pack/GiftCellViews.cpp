@@ -68,6 +68,42 @@ std::shared_ptr<oskit::ui::Button> buyButton(Rect frame, const oskit::text::Font
     return button;
 }
 
+const double kBuyTitleInset = 4;
+
+namespace {
+
+// Sets `title` in the largest size from `size` down to `smallest` at which it fits in `room`;
+// false (at `smallest`) when none does.
+bool fitTitle(oskit::ui::Button& button, const std::string& title, double size, double smallest,
+              double room) {
+    button.setTitle(title);
+    oskit::text::Font font = button.font();
+    font.size = size;
+    button.setFont(font);
+    while (font.size > smallest && button.titleSize().width > room) {
+        font.size -= 0.5;
+        button.setFont(font);
+    }
+    return button.titleSize().width <= room;
+}
+
+}  // namespace
+
+void setBuyTitle(oskit::ui::Button& button, const std::string& amount, double size) {
+    // The picture's rim and the curve of its ends at the text's height take kBuyTitleInset each side.
+    const double room = button.bounds().size.width - 2 * kBuyTitleInset;
+    // A button placed by constraints has no width before its first layout: nothing to fit yet.
+    if (room <= 0) {
+        fitTitle(button, amount + "元购买", size, size, room);
+        return;
+    }
+    // The whole amount matters more than the word: a price too long for both at a size still read
+    // keeps the amount alone.
+    if (!fitTitle(button, amount + "元购买", size, 10, room)) {
+        fitTitle(button, amount + "元", size, 8, room);
+    }
+}
+
 void showIcon(oskit::ui::ImageView& view, const oskit::Value& url) {
     // A reused cell must not keep the last row's picture while this one loads (or never comes).
     view.setImage(nullptr);

@@ -32,6 +32,12 @@ void lightPlate(oskit::ui::Label& label);
 std::shared_ptr<oskit::ui::View> plate(oskit::ui::Rect frame, const std::string& name);
 // The brown-titled button on the shop's button picture.
 std::shared_ptr<oskit::ui::Button> buyButton(oskit::ui::Rect frame, const oskit::text::Font& font);
+// Titles a buy button with the price `amount` in yuan ("6.50元购买") in its font of `size` points,
+// smaller where the title would otherwise run into the picture's rim, down to 10 points; a price
+// too long for that reads as the amount alone ("30.00元", down to 8 points). The title keeps
+// `kBuyTitleInset` clear on each side.
+extern const double kBuyTitleInset;
+void setBuyTitle(oskit::ui::Button& button, const std::string& amount, double size);
 // Shows the picture at the record's icon URL, loaded off the main thread; until it comes (or when
 // it never does) the view is empty.
 void showIcon(oskit::ui::ImageView& view, const oskit::Value& url);

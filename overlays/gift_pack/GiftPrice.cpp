@@ -9,15 +9,4 @@ std::string orderAmount(const oskit::Value& price) {
     return money ? money->text() : "0.00";
 }
 
-std::string shownAmount(const oskit::Value& price) {
-    std::string text = orderAmount(price);
-    while (text.back() == '0') {
-        text.pop_back();
-    }
-    if (text.back() == '.') {
-        text.pop_back();
-    }
-    return text;
-}
-
 }  // namespace GiftPrice

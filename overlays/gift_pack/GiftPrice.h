@@ -9,9 +9,8 @@
 // float. A price that is not money reads as 0.
 namespace GiftPrice {
 
-// What an order sends: yuan with two fraction digits ("12.50", "30.00"; "0.00" when not money).
+// What an order sends and a buy button shows: yuan with two fraction digits ("12.50", "30.00";
+// "0.00" when not money), so the player reads the amount the payment will ask for.
 std::string orderAmount(const oskit::Value& price);
-// What a buy button shows: the same amount without trailing zeros ("9.9", "30", "12.5"; "0").
-std::string shownAmount(const oskit::Value& price);
 
 }  // namespace GiftPrice

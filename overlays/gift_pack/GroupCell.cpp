@@ -119,8 +119,8 @@ void GroupCell::setModel(const GroupModel& model) {
     m_rootTitle->setTextColor(oskit::ui::Color::black());
     GiftCellViews::showIcon(*m_leftImg, model.icon);
     m_button->addTarget(this, &GroupCell::payBtnOnclick, oskit::ui::TouchUpInside);
-    // The price the pack is ordered at, fraction and all ("9.9元购买", "30元购买").
-    m_button->setTitle(GiftPrice::shownAmount(model.price) + "元购买");
+    // The price the pack is ordered at, as money ("9.90元购买"; "30.00元" where the button is narrow).
+    GiftCellViews::setBuyTitle(*m_button, GiftPrice::orderAmount(model.price), 12);
 
     // Every slot shows this row's choice. A record that carries only its latest choice (in the
     // item_goods_* fields) still shows that one in its slot.

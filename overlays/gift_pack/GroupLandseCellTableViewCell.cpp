@@ -17,8 +17,11 @@ GroupLandseCellTableViewCell::GroupLandseCellTableViewCell(std::string reuseIden
 
     oskit::ui::Button& button = xslb_item_button();
     button.setFont(oskit::text::Font::named("Helvetica-Bold", 12));
+    // The size is fixed: the price title is fitted to it before the first layout places the button.
+    const oskit::ui::Size buttonSize{80, 40};
+    button.setFrame(Rect(button.frame().origin, buttonSize));
     button.makeConstraints([&](oskit::ui::ConstraintMaker& make) {
-        make.size().equalTo(oskit::ui::Size{80, 40});
+        make.size().equalTo(buttonSize);
         make.top().equalTo(body_bg_View().topAnchor()).offset(20);
         make.right().equalTo(contentView().rightAnchor()).offset(-10);
     });

@@ -24,8 +24,8 @@ std::vector<ZygLeftModel> ZygLeftModel::listOf(const Value& data) {
 }
 
 std::string ZygLeftModel::shownPrice(const Value& price) {
-    // A whole digit always: a price under one yuan reads 0.5, not .5.
-    static const oskit::NumberFormatter formatter("#0.##");
+    // A whole digit always: a price under one yuan reads 0.50, not .50.
+    static const oskit::NumberFormatter formatter("#0.00");
     const std::string text = price.isString() ? price.string() : price.description();
-    return formatter.stringFromDecimalText(text).value_or("0");
+    return formatter.stringFromDecimalText(text).value_or("0.00");
 }

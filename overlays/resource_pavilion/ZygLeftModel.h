@@ -21,7 +21,7 @@ struct ZygLeftModel {
     static std::vector<ZygLeftModel> listOf(const oskit::Value& data);
     // The price read as a number, whether it came as a number or as decimal text ("6.00").
     double priceValue() const { return price.doubleValue(); }
-    // An activity's price as both pavilion forms show it: exact, at most two decimals and no
-    // trailing zeros ("6", "6.5", "0.5"), the same for a number and for decimal text; "0" for no number.
+    // An activity's price as both pavilion forms show it: exact money with two decimals ("6.00",
+    // "6.50", "0.50"), the same for a number and for decimal text; "0.00" for no number.
     static std::string shownPrice(const oskit::Value& price);
 };

@@ -24,7 +24,8 @@ protected:
     }
     std::vector<std::string> slotTexts(int index) {
         GroupCell& cell = row(index);
-        return {cell.xslb_item_label(1).text(), cell.xslb_item_label(2).text(), cell.xslb_item_label(3).text()};
+        return {cell.xslb_item_label(1).text(), cell.xslb_item_label(2).text(),
+                cell.xslb_item_label(3).text()};
     }
     // Taps slot `slot` of row `index`; the ids the shop offers ("" when it alerted instead).
     std::vector<std::string> offered(int index, int slot) {
@@ -117,7 +118,7 @@ TEST_F(GiftShopPurchasesTest, APackNeedsItsThreeItemsBeforeItIsOrdered) {
 
     offered(1, 2);
     pick(0);
-    EXPECT_EQ(row(1).xslb_item_button().currentTitle(), "9.9元购买");
+    EXPECT_EQ(row(1).xslb_item_button().currentTitle(), "9.90元购买");
     driver->tap(row(1).xslb_item_button());
     EXPECT_FALSE(somethingShown()) << "the shop closes at once";
     ASSERT_TRUE(pumpUntil([&] { return channel.payments.size() == 1; }));
@@ -144,7 +145,8 @@ TEST_F(GiftShopPurchasesTest, ASlotChoiceSurvivesScrollingTwelveRowsAndAReload) 
     ASSERT_FALSE(bottom.empty());
     EXPECT_EQ(bottom.back().row, 11);
     for (const oskit::ui::IndexPath& path : bottom) {
-        EXPECT_EQ(slotTexts(path.row), (std::vector<std::string>{"道具", "道具", "道具"})) << "row " << path.row;
+        EXPECT_EQ(slotTexts(path.row), (std::vector<std::string>{"道具", "道具", "道具"}))
+            << "row " << path.row;
     }
     table.setContentOffset({0, 0});
     driver->settle();
@@ -176,9 +178,12 @@ TEST_F(GiftShopPurchasesTest, TheSponsorshipPackIsPaidOrClaimedWhenTheOrderSaysI
     ASSERT_TRUE(oneMore(GiftPath::kReceiveGift, [&] { driver->tap(shop->zzlb_btn_pay()); }));
     animate();
     EXPECT_EQ(channel.payments.size(), 1u) << "a free pack is claimed, not paid";
-    EXPECT_EQ(server.received(Server::kReceiveGift)[0].bodyJson,
-              Value::dictionary({{"server_id", "s1"}, {"activityid", "302"}, {"chl_uid", "100777"},
-                                 {"server_name", "One"}, {"role_id", "r9"}, {"role_name", "Wang"}}));
+    EXPECT_EQ(server.received(Server::kReceiveGift)[0].bodyJson, Value::dictionary({{"server_id", "s1"},
+                                                                                    {"activityid", "302"},
+                                                                                    {"chl_uid", "100777"},
+                                                                                    {"server_name", "One"},
+                                                                                    {"role_id", "r9"},
+                                                                                    {"role_name", "Wang"}}));
     auto* pop = dynamic_cast<PopDialog*>(driver->presentedChain().back());
     ASSERT_NE(pop, nullptr) << "the shop stays open under the claimed goods";
     EXPECT_EQ(pop->ItemdataArray().size(), 3u);
@@ -189,9 +194,8 @@ TEST_F(GiftShopPurchasesTest, TheSponsorshipPackIsPaidOrClaimedWhenTheOrderSaysI
     ASSERT_TRUE(oneMore(GiftPath::kSponsorActInfo, [&] { driver->tap(shop->tabButton(2)); }));
     ASSERT_TRUE(oneMore(GiftPath::kReceiveGift, [&] { driver->tap(shop->zzlb_btn_pay()); }));
     animate();
-    ASSERT_TRUE(oneMore(GiftPath::kSponsorActInfo, [&] {
-        tapPanel(*dynamic_cast<PopDialog*>(driver->presentedChain().back()));
-    }));
+    ASSERT_TRUE(oneMore(GiftPath::kSponsorActInfo,
+                        [&] { tapPanel(*dynamic_cast<PopDialog*>(driver->presentedChain().back())); }));
     sponsorship(1, 1);
     ASSERT_TRUE(oneMore(GiftPath::kSponsorActInfo, [&] { driver->tap(shop->tabButton(2)); }));
     shop->zzlbOnclick();

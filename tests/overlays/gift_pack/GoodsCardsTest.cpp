@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "oskit/app/AppPaths.h"
@@ -16,6 +18,7 @@
 #include "overlays/gift_pack/SxlbPocCell.h"
 #include "overlays/gift_pack/WxscCell.h"
 #include "overlays/gift_pack/ZzlbCell.h"
+#include "tests/overlays/ReadableText.h"
 #include "tests/overlays/gift_pack/GiftCellFixture.h"
 
 namespace {
@@ -212,6 +215,42 @@ TEST(GiftArtwork, TheBundleHoldsTheShopsPicturesAndTheGlow) {
 
 // The tap game's six pictures come up in name order, one a second, before the window opens: they
 // must count the seconds down (5 first, 0 last), as the notice's "倒计时" promises.
+// The reward tiers' buttons carry their state as text drawn into the picture ("领取", "未达成",
+// "已领取"): it must read against every shade of the button's gradient, and against the shine
+// band drawn over the text's upper half.
+TEST(GiftArtwork, TheTierButtonsTextReadsOverTheWholeButton) {
+    const auto colour = [](const std::string& hex) {
+        return oskit::ui::Color::hex(static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16)));
+    };
+    for (const char* name : {"gm_store_wxsc_klq", "gm_store_wxsc_wdc", "gm_store_wxsc_ylq2"}) {
+        SCOPED_TRACE(name);
+        std::ifstream file(TAVIX_SOURCE_DIR "/resources/artwork/main/" + std::string(name) + ".svg");
+        ASSERT_TRUE(file);
+        const std::string drawing((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::smatch text;
+        ASSERT_TRUE(
+            std::regex_search(drawing, text, std::regex(R"re(<text[^>]* fill="#([0-9A-Fa-f]{6})")re")));
+        std::smatch shine;
+        ASSERT_TRUE(
+            std::regex_search(drawing, shine, std::regex(R"re(fill="#FFFFFF" opacity="([0-9.]+)")re")));
+        const double shineAlpha = std::stod(shine[1]);
+        const std::regex stop(R"re(stop-color="#([0-9A-Fa-f]{6})")re");
+        int stops = 0;
+        for (auto it = std::sregex_iterator(drawing.begin(), drawing.end(), stop);
+             it != std::sregex_iterator(); ++it) {
+            ++stops;
+            const oskit::ui::Color under = colour((*it)[1]);
+            const oskit::ui::Color shined{under.r + (1 - under.r) * shineAlpha,
+                                          under.g + (1 - under.g) * shineAlpha,
+                                          under.b + (1 - under.b) * shineAlpha, 1};
+            for (const oskit::ui::Color& background : {under, shined}) {
+                EXPECT_GE(readabletext::contrastRatio(colour(text[1]), background), 4.5) << (*it)[1];
+            }
+        }
+        EXPECT_EQ(stops, 2);
+    }
+}
+
 TEST(GiftArtwork, TheTapGamePicturesCountDown) {
     for (int shown = 0; shown < 6; ++shown) {
         const std::string name = "gm_store_wxsc_" + std::to_string(shown);

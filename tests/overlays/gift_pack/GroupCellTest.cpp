@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "oskit/ui/TableView.h"
+#include "overlays/gift_pack/GiftCellViews.h"
 #include "overlays/gift_pack/GroupCell.h"
 #include "tests/overlays/gift_pack/GiftCellFixture.h"
 
@@ -104,19 +106,29 @@ TEST_F(GroupCellTest, ButtonShowsThePriceOrderedAndThePayTapSendsItExactly) {
         const char* title;
         const char* amount;
     } cases[] = {
-        {9.9, "9.9元购买", "9.90"},        {Value("30"), "30元购买", "30.00"},
-        {12.5, "12.5元购买", "12.50"},     {Value("6.05"), "6.05元购买", "6.05"},
-        {Value("abc"), "0元购买", "0.00"}, {Value(), "0元购买", "0.00"},
+        {9.9, "9.90元购买", "9.90"},
+        {Value("30"), "30.00元", "30.00"},
+        {12.5, "12.50元", "12.50"},
+        {Value("6.05"), "6.05元购买", "6.05"},
+        {Value("abc"), "0.00元购买", "0.00"},
+        {Value(), "0.00元购买", "0.00"},
+        {Value("12345.50"), "12345.50元", "12345.50"},
     };
+    const int count = static_cast<int>(std::size(cases));
     std::vector<GroupModel> rows;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < count; ++i) {
         rows.push_back(pack(100 + i, cases[i].price));
     }
     showTable(rows);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < count; ++i) {
         table->scrollToRow({0, i}, oskit::ui::TableView::ScrollPosition::Top, false);
         settle();
-        EXPECT_EQ(cellAt(i).xslb_item_button().currentTitle(), cases[i].title) << i;
+        const oskit::ui::Button& button = cellAt(i).xslb_item_button();
+        EXPECT_EQ(button.currentTitle(), cases[i].title) << i;
+        // The whole price stays on the picture, inside its rim, at a size still read.
+        EXPECT_LE(button.titleSize().width, button.bounds().size.width - 2 * GiftCellViews::kBuyTitleInset)
+            << i;
+        EXPECT_GE(button.font().size, i + 1 < count ? 10 : 8) << i;
         tapPay(i);
         ASSERT_EQ(shop->pays.size(), static_cast<std::size_t>(i + 1));
         EXPECT_EQ(shop->pays.back().amount, cases[i].amount) << i;

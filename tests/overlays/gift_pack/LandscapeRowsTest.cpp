@@ -126,7 +126,9 @@ TEST_F(LandscapeRowsTest, TimeLimitedRowPlacesItsButtonByConstraintsAndOrdersThe
     showTable<GroupLandseCellTableViewCell>(110);
     auto& row = cellAt<GroupLandseCellTableViewCell>(0);
     EXPECT_EQ(row.xslb_title_layout().text(), "限时礼包1");
-    EXPECT_EQ(row.xslb_item_button().currentTitle(), "12.5元购买");
+    EXPECT_EQ(row.xslb_item_button().currentTitle(), "12.50元购买");
+    // The wider button holds the whole price title at about its full size.
+    EXPECT_GE(row.xslb_item_button().font().size, 11);
     // 80 x 40, 20 below the body's top, 10 inside the row's right edge.
     const Rect button = row.xslb_item_button().frameInWindow();
     const Rect cell = row.frameInWindow();
@@ -146,7 +148,7 @@ TEST_F(LandscapeRowsTest, TimeLimitedRowPlacesItsButtonByConstraintsAndOrdersThe
     settle();
     EXPECT_EQ(shop->pays,
               (std::vector<std::string>{"道具|道具|道具|[0,0,0]|1|12.50", "道具|道具|道具|[0,0,0]|2|6.00"}));
-    EXPECT_EQ(cellAt<GroupLandseCellTableViewCell>(1).xslb_item_button().currentTitle(), "6元购买");
+    EXPECT_EQ(cellAt<GroupLandseCellTableViewCell>(1).xslb_item_button().currentTitle(), "6.00元购买");
 }
 
 TEST_F(LandscapeRowsTest, ASlotChoiceStaysWithItsPackThroughReuseAndConstraintsStayOneSet) {

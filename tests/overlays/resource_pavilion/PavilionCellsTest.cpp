@@ -28,8 +28,8 @@ TEST(PavilionCells, ActivityRowAndLandscapeItemShowOnePriceAlikeWithAtMostTwoDec
     const struct {
         Value price;
         const char* shown;
-    } cases[] = {{6, "6"},         {6.5, "6.5"},     {"6.50", "6.5"}, {"12.345", "12.34"},
-                 {"0.5", "0.5"},   {0.05, "0.05"},   {"abc", "0"},    {Value(), "0"}};
+    } cases[] = {{6, "6.00"},     {6.5, "6.50"},  {"6.50", "6.50"}, {"12.345", "12.34"},
+                 {"0.5", "0.50"}, {0.05, "0.05"}, {"abc", "0.00"},  {Value(), "0.00"}};
     ZygLeftCell cell;
     ZyglandesLeftCell item;
     for (const auto& row : cases) {
@@ -43,7 +43,9 @@ TEST(PavilionCells, ActivityRowAndLandscapeItemShowOnePriceAlikeWithAtMostTwoDec
     }
     EXPECT_EQ(cell.root_view().frame(), Rect(3, 0, 92, 95));
     // The plate's look is the only selection cue: no grey selected background.
-    const auto look = [&] { return std::make_pair(cell.root_view().contents(), cell.root_view().backgroundColor()); };
+    const auto look = [&] {
+        return std::make_pair(cell.root_view().contents(), cell.root_view().backgroundColor());
+    };
     const auto unselected = look();
     cell.setSelected(true);
     EXPECT_NE(look(), unselected);
@@ -59,7 +61,8 @@ TEST(PavilionCells, GoodsAndLandscapeItemsShowTheirRecords) {
         const char* shown;
     } counts[] = {{3, "3"}, {1.9, "1"}, {"1.9", "1"}, {"x", "0"}};
     for (const auto& row : counts) {
-        goods.setZygRightMode(GroupModel::groupModelWithDict(Value::dictionary({{"goodsname", "金币"}, {"goodsnum", row.count}})));
+        goods.setZygRightMode(GroupModel::groupModelWithDict(
+            Value::dictionary({{"goodsname", "金币"}, {"goodsnum", row.count}})));
         EXPECT_EQ(goods.goods_num_label().text(), row.shown) << row.count.description();
     }
     EXPECT_EQ(goods.title_label().text(), "金币");
@@ -69,9 +72,10 @@ TEST(PavilionCells, GoodsAndLandscapeItemsShowTheirRecords) {
 
     ZyglandesLeftCell item;
     item.setFrame(Rect(0, 0, 95, 95));
-    item.setZyglbmodel(GroupModel::groupModelWithDict(Value::dictionary({{"title", "成长包"}, {"price", 6}})));
+    item.setZyglbmodel(
+        GroupModel::groupModelWithDict(Value::dictionary({{"title", "成长包"}, {"price", 6}})));
     item.layoutIfNeeded();
-    EXPECT_EQ(item.good_pric().text(), "6元");
+    EXPECT_EQ(item.good_pric().text(), "6.00元");
     EXPECT_EQ(item.bg_View().frame(), Rect(0, 0, 90, 90));
     EXPECT_EQ(item.icon().frame(), Rect(25, 10, 40, 40));
     EXPECT_DOUBLE_EQ(item.Title_label().frame().origin.y, 53);
@@ -80,7 +84,9 @@ TEST(PavilionCells, GoodsAndLandscapeItemsShowTheirRecords) {
 
 class Listener : public ZztqCellDelegate {
 public:
-    void zztqItemImageClick(const ZztqModel& model) override { tapped.push_back(model.activity_id.intValue()); }
+    void zztqItemImageClick(const ZztqModel& model) override {
+        tapped.push_back(model.activity_id.intValue());
+    }
     std::vector<int> tapped;
 };
 
@@ -100,11 +106,12 @@ protected:
         if (rootlist.isAbsent()) {
             rootlist = Value::array({Value::dictionary({{"goodsname", "称号"}, {"goodsnum", 1}})});
         }
-        return ZztqModel::ZztqDict(Value::dictionary({{"activity_id", id},
-                                                      {"end_time", std::to_string(static_cast<long long>(kNow + endsIn))},
-                                                      {"is_buy", std::move(isBuy)},
-                                                      {"is_receive", std::move(isReceive)},
-                                                      {"rootlist", std::move(rootlist)}}));
+        return ZztqModel::ZztqDict(
+            Value::dictionary({{"activity_id", id},
+                               {"end_time", std::to_string(static_cast<long long>(kNow + endsIn))},
+                               {"is_buy", std::move(isBuy)},
+                               {"is_receive", std::move(isReceive)},
+                               {"rootlist", std::move(rootlist)}}));
     }
     oskit::VirtualClock clock;
     oskit::RunLoop loop{clock};

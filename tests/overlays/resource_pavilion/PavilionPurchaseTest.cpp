@@ -89,8 +89,8 @@ TEST_F(PavilionPurchaseTest, LandscapeResourcesButtonOrdersTheExactAmountOnceAnd
         const char* sent;
         const char* paid;
     } cases[] = {
-        {"12.50", "12.5元购买", "12.500", "12.50"},
-        {30, "30元购买", "30.000", "30.00"},
+        {"12.50", "12.50元购买", "12.500", "12.50"},
+        {30, "30.00元购买", "30.000", "30.00"},
         {"12345678.99", "12345678.99元购买", "12345678.990", "12345678.99"},
     };
     std::size_t orders = 0;

@@ -67,10 +67,10 @@ TEST_F(ResourcePavilionTest, ResourceTabShowsTheFirstActivityAndCountsDownAt375x
     EXPECT_EQ(v.zyg_left_tableview->numberOfRows(0), 3);
     auto* first = dynamic_cast<ZygLeftCell*>(v.zyg_left_tableview->cellForRow({0, 1}).get());
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->price_label().text(), "6.5");
+    EXPECT_EQ(first->price_label().text(), "6.50");
     auto* third = dynamic_cast<ZygLeftCell*>(v.zyg_left_tableview->cellForRow({0, 2}).get());
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->price_label().text(), "0.5");
+    EXPECT_EQ(third->price_label().text(), "0.50");
     EXPECT_EQ(v.zyg_right_root_title->text(), "礼盒");
     EXPECT_EQ(v.zyg_right_root_goods_num->text(), "2");
     EXPECT_EQ(v.zyg_right_collection->numberOfItems(0), 3);
@@ -137,7 +137,8 @@ TEST_F(ResourcePavilionTest, TallScreenWithoutItsOwnLayoutShowsAPhoneLayoutScale
     ASSERT_TRUE(driver->writePng(artifact("pavilion_privileges_540x960.png")));
     ZztqCell* silver = row(0);
     ASSERT_NE(silver, nullptr);
-    EXPECT_LE(frame(silver->btn_isbug()).maxX(), frame(*v.zztq_tableview).maxX()) << "the row's button on the row";
+    EXPECT_LE(frame(silver->btn_isbug()).maxX(), frame(*v.zztq_tableview).maxX())
+        << "the row's button on the row";
 
     EXPECT_TRUE(driver->tap(*v.zyg_back_Image));
     driver->advance(1);
@@ -155,11 +156,11 @@ TEST(PavilionLayout, ScreensWithoutALayoutShowTheNearestPhoneScaledUp) {
     } cases[] = {
         {540, 960, 667, 960.0 / 667},
         {1080, 1920, 667, 1920.0 / 667},
-        {600, 800, 667, 800.0 / 667},          // wider than the phones: blank sides
-        {428, 1000, 844, 428.0 / 390},        // a tall phone, as wide as the screen
-        {375, 667, std::nullopt, 0},          // a layout of its own
+        {600, 800, 667, 800.0 / 667},   // wider than the phones: blank sides
+        {428, 1000, 844, 428.0 / 390},  // a tall phone, as wide as the screen
+        {375, 667, std::nullopt, 0},    // a layout of its own
         {414, 896, std::nullopt, 0},
-        {375, 500, std::nullopt, 0},          // smaller than every phone: nearest layout, scrolled
+        {375, 500, std::nullopt, 0},  // smaller than every phone: nearest layout, scrolled
         {320, 480, std::nullopt, 0},
     };
     for (const auto& c : cases) {
@@ -182,7 +183,8 @@ TEST_F(ResourcePavilionTest, ShortScreenScrollsThePanelToTheBuyButton) {
     ASSERT_NE(v.root_scroll, nullptr);
     EXPECT_EQ(v.root_view->frame(), Rect(0, 20, 375, 478)) << "the 568 layout at its own height";
     EXPECT_EQ(frame(*v.root_scroll), Rect(0, 0, 375, 440));
-    EXPECT_EQ(frame(*v.zyg_back_Image), Rect(0, 440, 55, 55)) << "the close mark keeps to the screen's bottom";
+    EXPECT_EQ(frame(*v.zyg_back_Image), Rect(0, 440, 55, 55))
+        << "the close mark keeps to the screen's bottom";
     EXPECT_GT(frame(buyButton()).maxY(), 440) << "the button starts below the visible part";
     ASSERT_TRUE(driver->writePng(artifact("pavilion_resources_375x500.png")));
 
@@ -247,8 +249,10 @@ TEST_F(ResourcePavilionTest, BuyingPaysAndClosesOrClaimsAFreeOrderAndShowsTheGoo
     server.replyWith(FakeOperatorServer::kOrderGift, [](const FakeOperatorServer::Received& request) {
         return tavix::test::valueReply(FakeOperatorServer::orderGiftReply(request.bodyJson, "F1", "1"));
     });
-    script(FakeOperatorServer::kReceiveSourceGift,
-           Value::dictionary({{"goodslist", Value::array({Value::dictionary({{"goodsname", "金币"}, {"goodsnum", 500}})})}}));
+    script(
+        FakeOperatorServer::kReceiveSourceGift,
+        Value::dictionary(
+            {{"goodslist", Value::array({Value::dictionary({{"goodsname", "金币"}, {"goodsnum", 500}})})}}));
     const std::size_t lists = server.count(FakeOperatorServer::kSourceActList);
     ASSERT_TRUE(driver->tap(buyButton()));
     ASSERT_TRUE(answered(FakeOperatorServer::kReceiveSourceGift, 1));
@@ -256,7 +260,8 @@ TEST_F(ResourcePavilionTest, BuyingPaysAndClosesOrClaimsAFreeOrderAndShowsTheGoo
     EXPECT_EQ(body["amount"], Value("6.000"));
     EXPECT_EQ(body["goods_id"], Value("3011"));
     EXPECT_EQ(body["activityid"], Value("301"));
-    EXPECT_EQ(server.received(FakeOperatorServer::kReceiveSourceGift).back().bodyJson["activityid"], Value("301"));
+    EXPECT_EQ(server.received(FakeOperatorServer::kReceiveSourceGift).back().bodyJson["activityid"],
+              Value("301"));
     EXPECT_TRUE(channel.payments.empty());
     auto* popup = dynamic_cast<PopDialog*>(pavilion->presentedViewController());
     ASSERT_NE(popup, nullptr) << "the reward pop-up over the pavilion";
@@ -303,7 +308,8 @@ TEST_F(ResourcePavilionTest, ResourceOrderWithThreeDecimalsIsPaidForItsExactAmou
     EXPECT_EQ(pavilion->zygxq_amount(), "12345678.990") << "a float would have written 12345679.000";
     ASSERT_TRUE(driver->tap(buyButton()));
     ASSERT_TRUE(answered(FakeOperatorServer::kOrderGift, 1));
-    EXPECT_EQ(server.received(FakeOperatorServer::kOrderGift).back().bodyJson["amount"], Value("12345678.990"));
+    EXPECT_EQ(server.received(FakeOperatorServer::kOrderGift).back().bodyJson["amount"],
+              Value("12345678.990"));
     ASSERT_EQ(channel.payments.size(), 1u) << "the server's echo of the amount is the same money";
     EXPECT_EQ(channel.payments[0].payment.amount.text(), "12345678.99");
     driver->advance(1);
@@ -345,8 +351,8 @@ TEST_F(ResourcePavilionTest, OrderResultReloadsTheTabShown) {
 TEST_F(ResourcePavilionTest, LateListAfterSwitchingAndEmptyListsDoNotBreakTheScreen) {
     scriptDemo();
     server.stall(FakeOperatorServer::kSourceActList, 0.3,
-                 FakeOperatorServer::envelope(1, "ok",
-                                              Value::dictionary({{"list", Value::array({activity(301, "甲", 6)})}})));
+                 FakeOperatorServer::envelope(
+                     1, "ok", Value::dictionary({{"list", Value::array({activity(301, "甲", 6)})}})));
     open({375, 667});
     // Tab 4 before the list has come: the late list fills table 1 only, from its own list.
     ASSERT_TRUE(driver->tap(*pavilion->views().zyg_zztq));
@@ -373,8 +379,9 @@ TEST_F(ResourcePavilionTest, LateListAfterSwitchingAndEmptyListsDoNotBreakTheScr
     ASSERT_TRUE(answered(FakeOperatorServer::kSourceActInfo, details + 1));
     EXPECT_FALSE(buyButton().isUserInteractionEnabled());
     pavilion->zyglqOnclick();
-    script(FakeOperatorServer::kPrivilegeActList,
-           Value::dictionary({{"list", Value::array({privilege(405, "空", 600, "0", "0", Value::array({}))})}}));
+    script(
+        FakeOperatorServer::kPrivilegeActList,
+        Value::dictionary({{"list", Value::array({privilege(405, "空", 600, "0", "0", Value::array({}))})}}));
     showPrivileges();
     ASSERT_NE(row(0), nullptr);
     EXPECT_EQ(row(0)->goodsname_label().text(), "");

@@ -31,25 +31,36 @@ protected:
             return;
         }
         Value prizes{oskit::ValueArray()};
-        const char* names[] = {"钻石", "金币", "体力药水", "经验书", "强化石", "宝箱钥匙", "坐骑碎片", "传说称号"};
+        const char* names[] = {"钻石",   "金币",     "体力药水", "经验书",
+                               "强化石", "宝箱钥匙", "坐骑碎片", "传说称号"};
         for (const char* name : names) {
             prizes.append(Value::dictionary({{"goods_name", name}, {"icon", ""}, {"probability", "5%"}}));
         }
         const Value winners = Value::array({Value::dictionary({{"title", "玩家阿青 抽中 钻石*60"}})});
-        script(FakeOperatorServer::kWelfareTurntableActInfo,
-               Value::dictionary({{"activity_id", 501}, {"turntable_num", "4"}, {"prop_list", prizes}, {"win_list", winners}}));
-        script(FakeOperatorServer::kSuperTurntableActInfo,
-               Value::dictionary({{"activity_id", 502}, {"turntable_num", 5}, {"prop_list", prizes}, {"win_list", winners}}));
+        script(FakeOperatorServer::kWelfareTurntableActInfo, Value::dictionary({{"activity_id", 501},
+                                                                                {"turntable_num", "4"},
+                                                                                {"prop_list", prizes},
+                                                                                {"win_list", winners}}));
+        script(
+            FakeOperatorServer::kSuperTurntableActInfo,
+            Value::dictionary(
+                {{"activity_id", 502}, {"turntable_num", 5}, {"prop_list", prizes}, {"win_list", winners}}));
         script(FakeOperatorServer::kSourceActList,
-               Value::dictionary({{"list", Value::array({Value::dictionary({{"activity_id", 301}, {"price", "6"}, {"title", "成长资源包"}})})}}));
+               Value::dictionary(
+                   {{"list", Value::array({Value::dictionary(
+                                 {{"activity_id", 301}, {"price", "6"}, {"title", "成长资源包"}})})}}));
         script(FakeOperatorServer::kSourceActInfo,
-               Value::dictionary({{"activity_intro", "每日登录可领取"},
-                                  {"is_buy", 1},
-                                  {"is_receive", 0},
-                                  {"turntable_num", 3},
-                                  {"rootlist", Value::array({Value::dictionary({{"title", "资源礼盒"}, {"goodsnum", 100}, {"goodsid", "3011"}, {"price", "6"}})})},
-                                  {"sublist", Value::array({Value::dictionary({{"goodsname", "金币"}, {"goodsnum", 500}}),
-                                                            Value::dictionary({{"goodsname", "体力"}, {"goodsnum", "1.9"}})})}}));
+               Value::dictionary(
+                   {{"activity_intro", "每日登录可领取"},
+                    {"is_buy", 1},
+                    {"is_receive", 0},
+                    {"turntable_num", 3},
+                    {"rootlist",
+                     Value::array({Value::dictionary(
+                         {{"title", "资源礼盒"}, {"goodsnum", 100}, {"goodsid", "3011"}, {"price", "6"}})})},
+                    {"sublist",
+                     Value::array({Value::dictionary({{"goodsname", "金币"}, {"goodsnum", 500}}),
+                                   Value::dictionary({{"goodsname", "体力"}, {"goodsnum", "1.9"}})})}}));
     }
 };
 
@@ -80,26 +91,37 @@ TEST_F(ResourcePavilionViewTest, ThePanelsInsetsSwitchAbove667PointsAndTheEdgesW
 }
 
 TEST_F(ResourcePavilionViewTest, EveryTabAtThreeSizesWithTheWinnersPictureClearOfTheKeyBoxAndTheWheel) {
-    const Value goods = Value::array({Value::dictionary({{"goodsname", "钻石"}, {"goodsnum", 100}, {"goodsid", 7}, {"price", "68"}})});
-    script(FakeOperatorServer::kPrivilegeActList,
-           Value::dictionary({{"list", Value::array({Value::dictionary(
-                                  {{"activity_id", 43}, {"title", "黄金赞助"}, {"price", "68"},
-                                   {"activity_info", Value::dictionary({{"activity_id", 43}, {"is_buy", 0}, {"is_receive", 0}, {"end_time", 0},
-                                                                        {"rootlist", goods}, {"sublist", goods}})}})})}}));
+    const Value goods = Value::array(
+        {Value::dictionary({{"goodsname", "钻石"}, {"goodsnum", 100}, {"goodsid", 7}, {"price", "68"}})});
+    script(
+        FakeOperatorServer::kPrivilegeActList,
+        Value::dictionary({{"list", Value::array({Value::dictionary(
+                                        {{"activity_id", 43},
+                                         {"title", "黄金赞助"},
+                                         {"price", "68"},
+                                         {"activity_info", Value::dictionary({{"activity_id", 43},
+                                                                              {"is_buy", 0},
+                                                                              {"is_receive", 0},
+                                                                              {"end_time", 0},
+                                                                              {"rootlist", goods},
+                                                                              {"sublist", goods}})}})})}}));
     const oskit::ui::Size sizes[] = {{667, 375}, {812, 375}, {960, 540}};
     for (const oskit::ui::Size& size : sizes) {
-        const std::string name = std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
+        const std::string name = std::to_string(static_cast<int>(size.width)) + "x" +
+                                 std::to_string(static_cast<int>(size.height));
         SCOPED_TRACE(name);
         open(size);
         const LandscapePavilionViews& v = pavilion->views();
         const std::shared_ptr<oskit::ui::Button> buttons[] = {v.ZygBtn, v.FlzpBtn, v.CjzpBtn, v.ZztqpBtn};
-        const char* loads[] = {FakeOperatorServer::kSourceActInfo, FakeOperatorServer::kWelfareTurntableActInfo,
-                               FakeOperatorServer::kSuperTurntableActInfo, FakeOperatorServer::kPrivilegeActList};
+        const char* loads[] = {
+            FakeOperatorServer::kSourceActInfo, FakeOperatorServer::kWelfareTurntableActInfo,
+            FakeOperatorServer::kSuperTurntableActInfo, FakeOperatorServer::kPrivilegeActList};
         for (int tab = 1; tab <= 4; ++tab) {
             const std::size_t before = server.count(loads[tab - 1]);
             driver->tap(*buttons[tab - 1]);
             ASSERT_TRUE(answered(loads[tab - 1], before + 1));
-            EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_tabs_" + name + "_" + std::to_string(tab) + ".png")));
+            EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_tabs_" + name + "_" +
+                                                                   std::to_string(tab) + ".png")));
         }
         // The detail picture's edges win over its width; the goods picture is not stretched.
         EXPECT_GT(frame(*v.zyg_info_img).size.width, 65);
@@ -166,7 +188,8 @@ TEST_F(ResourcePavilionViewTest, ActivityItemsTitleAndPriceReadOnTheirPlates) {
         const auto p = pixels.pixel(pixels.width / 2, pixels.height * 3 / 5);
         const double plateLight = luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
         const double textLight = luminance(c.text.r, c.text.g, c.text.b);
-        const double contrast = (std::max(plateLight, textLight) + 0.05) / (std::min(plateLight, textLight) + 0.05);
+        const double contrast =
+            (std::max(plateLight, textLight) + 0.05) / (std::min(plateLight, textLight) + 0.05);
         EXPECT_GE(contrast, 3.0);
     }
 }
@@ -176,7 +199,7 @@ TEST_F(ResourcePavilionViewTest, TheResourcesTabShowsThePriceUntilTheDetailAndTh
     open({812, 375});
     ASSERT_TRUE(answered(FakeOperatorServer::kSourceActList, 1));
     const LandscapePavilionViews& v = pavilion->views();
-    EXPECT_EQ(v.ZygBtnPay->title(oskit::ui::Normal), "6元购买");
+    EXPECT_EQ(v.ZygBtnPay->title(oskit::ui::Normal), "6.00元购买");
     EXPECT_FALSE(v.title_zyg_zp_num->isHidden());
 }
 
@@ -205,8 +228,10 @@ TEST_F(ResourcePavilionViewTest, DetailLinesAndTabsAndADrawEndToEnd) {
     driver->tap(*v.flzp.w_lc);
     EXPECT_NE(driver->findText("抽奖次数不足！"), nullptr);
     EXPECT_FALSE(pavilion->wheels().spin().isAnimation());
-    script(FakeOperatorServer::kWelfareTurntablePlay,
-           Value::dictionary({{"goodslist", Value::array({Value::dictionary({{"goods_name", "钻石"}, {"goods_num", 60}})})}}));
+    script(
+        FakeOperatorServer::kWelfareTurntablePlay,
+        Value::dictionary(
+            {{"goodslist", Value::array({Value::dictionary({{"goods_name", "钻石"}, {"goods_num", 60}})})}}));
     driver->advance(1.5);
     driver->tap(*v.flzp.d_lc);
     EXPECT_TRUE(pavilion->wheels().spin().isAnimation());
@@ -262,7 +287,7 @@ TEST_F(ResourcePavilionViewTest, TouchingAnActivityLoadsItsDetail) {
     auto second = std::dynamic_pointer_cast<ZyglandesLeftCell>(v.ZygrightCollection->cellForItem({0, 1}));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->Title_label().text(), "豪华资源包");
-    EXPECT_EQ(second->good_pric().text(), "30元");
+    EXPECT_EQ(second->good_pric().text(), "30.00元");
     EXPECT_EQ(frame(*second).size, oskit::ui::Size(95, 95));
 
     // The touch itself (the highlight) asks for that activity's detail, with the id as the list gave it.
@@ -277,7 +302,8 @@ TEST_F(ResourcePavilionViewTest, TouchingAnActivityLoadsItsDetail) {
          {std::tuple{1, 1, "已领取", false}, std::tuple{0, 1, "购买", true}}) {
         SCOPED_TRACE(title);
         script(FakeOperatorServer::kSourceActInfo,
-               Value::dictionary({{"is_buy", isBuy}, {"is_receive", isReceive}, {"rootlist", Value::array({})}}));
+               Value::dictionary(
+                   {{"is_buy", isBuy}, {"is_receive", isReceive}, {"rootlist", Value::array({})}}));
         const std::size_t before = server.count(FakeOperatorServer::kSourceActInfo);
         ASSERT_TRUE(driver->tap(*second));
         ASSERT_TRUE(answered(FakeOperatorServer::kSourceActInfo, before + 1));
@@ -290,20 +316,33 @@ TEST_F(ResourcePavilionViewTest, TouchingAnActivityLoadsItsDetail) {
 TEST_F(ResourcePavilionViewTest, PrivilegeRowsFillAndKeepOneSetOfConstraintsOverReloads) {
     auto info = [](int id, int isBuy, const char* goods) {
         return Value::dictionary(
-            {{"activity_id", id}, {"is_buy", isBuy}, {"is_receive", 0}, {"end_time", 0},
-             {"rootlist", Value::array({Value::dictionary({{"goodsname", goods}, {"goodsnum", 10}, {"goodsid", 9}, {"price", "12"}})})},
+            {{"activity_id", id},
+             {"is_buy", isBuy},
+             {"is_receive", 0},
+             {"end_time", 0},
+             {"rootlist", Value::array({Value::dictionary(
+                              {{"goodsname", goods}, {"goodsnum", 10}, {"goodsid", 9}, {"price", "12"}})})},
              {"sublist", Value::array({Value::dictionary({{"goodsname", "金币"}, {"goodsnum", 200}})})}});
     };
     script(FakeOperatorServer::kPrivilegeActList,
-           Value::dictionary({{"list", Value::array({Value::dictionary({{"activity_id", 41}, {"title", "月卡特权"}, {"price", "12"}, {"activity_info", info(41, 0, "钻石")}}),
-                                                     Value::dictionary({{"activity_id", 42}, {"title", "至尊特权"}, {"price", "68"}, {"activity_info", info(42, 1, "坐骑")}})})}}));
+           Value::dictionary(
+               {{"list", Value::array({Value::dictionary({{"activity_id", 41},
+                                                          {"title", "月卡特权"},
+                                                          {"price", "12"},
+                                                          {"activity_info", info(41, 0, "钻石")}}),
+                                       Value::dictionary({{"activity_id", 42},
+                                                          {"title", "至尊特权"},
+                                                          {"price", "68"},
+                                                          {"activity_info", info(42, 1, "坐骑")}})})}}));
     open({812, 375});
     const LandscapePavilionViews& v = pavilion->views();
     driver->tap(*v.ZztqpBtn);
     ASSERT_TRUE(answered(FakeOperatorServer::kPrivilegeActList, 1));
     EXPECT_EQ(pavilion->itemCrity(), 4);
     ASSERT_EQ(v.zztq_tableview->numberOfRows(0), 2);
-    auto row = [&](int i) { return std::dynamic_pointer_cast<ZztqLandsCell>(v.zztq_tableview->cellForRow({0, i})); };
+    auto row = [&](int i) {
+        return std::dynamic_pointer_cast<ZztqLandsCell>(v.zztq_tableview->cellForRow({0, i}));
+    };
     ASSERT_NE(row(1), nullptr);
     EXPECT_EQ(row(0)->title_label().text(), "月卡特权");
     EXPECT_EQ(row(1)->title_label().text(), "至尊特权");
@@ -313,7 +352,8 @@ TEST_F(ResourcePavilionViewTest, PrivilegeRowsFillAndKeepOneSetOfConstraintsOver
     const Rect pane = frame(*v.rootZztqView);
     const Rect root = frame(row(0)->root_view());
     EXPECT_EQ(root.size, oskit::ui::Size(pane.size.width, 135));
-    EXPECT_EQ(frame(row(0)->btn_isbug()), Rect(root.origin.x + root.size.width - 130, root.origin.y + 47, 120, 40));
+    EXPECT_EQ(frame(row(0)->btn_isbug()),
+              Rect(root.origin.x + root.size.width - 130, root.origin.y + 47, 120, 40));
     EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_812x375_tab4.png")));
 
     for (int reload = 0; reload < 3; ++reload) {
@@ -325,11 +365,14 @@ TEST_F(ResourcePavilionViewTest, PrivilegeRowsFillAndKeepOneSetOfConstraintsOver
     EXPECT_EQ(row(1)->title_label().text(), "至尊特权");
 
     // A bought privilege's button claims it.
-    script(FakeOperatorServer::kReceivePrivilegeGift,
-           Value::dictionary({{"goodslist", Value::array({Value::dictionary({{"goods_name", "坐骑"}, {"goods_num", 1}})})}}));
+    script(
+        FakeOperatorServer::kReceivePrivilegeGift,
+        Value::dictionary(
+            {{"goodslist", Value::array({Value::dictionary({{"goods_name", "坐骑"}, {"goods_num", 1}})})}}));
     driver->tap(row(1)->btn_isbug());
     ASSERT_TRUE(answered(FakeOperatorServer::kReceivePrivilegeGift, 1));
-    EXPECT_EQ(server.received(FakeOperatorServer::kReceivePrivilegeGift)[0].bodyJson["activityid"], Value(42));
+    EXPECT_EQ(server.received(FakeOperatorServer::kReceivePrivilegeGift)[0].bodyJson["activityid"],
+              Value(42));
 }
 
 TEST_F(ResourcePavilionViewTest, AnOrderResultReloadsNoTab) {
