@@ -1,5 +1,7 @@
 #include "overlays/gift_pack/DiscountGiftLayoutViews.h"
 
+#include <cmath>
+
 #include "oskit/foundation/RandomSource.h"
 #include "oskit/ui/LayoutConstraint.h"
 #include "overlays/gift_pack/GiftBundle.h"
@@ -40,6 +42,12 @@ constexpr double kDarkestShare = 0.42;
 
 double randomComponent() {
     return static_cast<double>(oskit::RandomSource::next() % 256) / 255.0 * kDarkestShare;
+}
+
+// How far the background picture's border, drawn 14 of its 375 units deep, reaches in from the
+// bottom of a background `height` points tall (with two units to spare), in whole points.
+double borderDepth(double height) {
+    return std::ceil(height * 16 / 375);
 }
 
 }  // namespace
@@ -134,7 +142,9 @@ void DiscountGiftLayoutViews::buildTab(Tab tab, Size screen) {
         make.left().equalTo(m_rootViewImg->leftAnchor()).offset(40);
         make.right().equalTo(m_rootView->rightAnchor()).offset(-40);
         make.top().equalTo(m_rootViewImg->topAnchor()).offset(60);
-        make.bottom().equalTo(m_rootView->bottomAnchor()).offset(-5);
+        // The lists end above the background's drawn bottom border, which the picture scales with
+        // the panel's height.
+        make.bottom().equalTo(m_rootViewImg->bottomAnchor()).offset(-5 - borderDepth(H - 20));
     });
 
     oskit::ui::View& container = *views.container;

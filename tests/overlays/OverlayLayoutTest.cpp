@@ -1,7 +1,7 @@
 // Every screen of both overlays at the phone sizes people play on, portrait and landscape: what it
 // draws lies inside the window and inside the views that clip it, and no text, control or list lies
-// over another beside it. A picture of each screen goes to
-// test-artifacts.
+// over another beside it; the landscape shop's lists end inside its panel's drawn border. A picture
+// of each screen goes to test-artifacts.
 
 #include <gtest/gtest.h>
 
@@ -117,6 +117,40 @@ std::vector<std::string> layoutFaults(View& root, Size size) {
     return faults;
 }
 
+// The faults of the landscape shop's list on tab `tab` (1-based): it lies on the background's
+// parchment, inside the border its picture draws 14 of its 667 x 375 units in from each edge.
+std::vector<std::string> panelFaults(const oskit::ui::ViewController& overlay, int tab) {
+    const auto* shop = dynamic_cast<const DiscountGiftLayout*>(&overlay);
+    if (!shop) {
+        return {};
+    }
+    const DiscountGiftLayoutViews& views = shop->views();
+    const Rect art = views.rootViewImg().frameInWindow();
+    const double dx = art.size.width * 14 / 667;
+    const double dy = art.size.height * 14 / 375;
+    const Rect parchment(art.minX() + dx, art.minY() + dy, art.size.width - 2 * dx, art.size.height - 2 * dy);
+    const struct {
+        const char* name;
+        const View& list;
+    } lists[] = {{"time-limited", views.xslbTableView()},
+                 {"sponsorship", views.ZzzlbCollectionView()},
+                 {"purchase-limited", views.XglbTableView()}};
+    if (tab < 1 || tab > 3) {
+        return {"no landscape shop tab " + std::to_string(tab)};
+    }
+    const auto& entry = lists[tab - 1];
+    const Rect frame = entry.list.frameInWindow();
+    if (!frame.isEmpty() && inside(frame, parchment)) {
+        return {};
+    }
+    std::ostringstream out;
+    out << "the " << entry.name << " list at (" << frame.minX() << ", " << frame.minY() << ", "
+        << frame.size.width << ", " << frame.size.height << ") leaves the panel's border ("
+        << parchment.minX() << ", " << parchment.minY() << ", " << parchment.size.width << ", "
+        << parchment.size.height << ")";
+    return {out.str()};
+}
+
 class OverlayLayoutTest : public overlayscreens::OverlayScreenTest,
                           public ::testing::WithParamInterface<Size> {};
 
@@ -126,6 +160,9 @@ TEST_P(OverlayLayoutTest, EveryScreenStaysOnTheWindowWithNothingOverlapping) {
         SCOPED_TRACE(screen.name);
         ASSERT_TRUE(open(size, screen)) << "the screen's data did not come";
         for (const std::string& fault : layoutFaults(*window, size)) {
+            ADD_FAILURE() << fault;
+        }
+        for (const std::string& fault : panelFaults(*overlay, screen.tab)) {
             ADD_FAILURE() << fault;
         }
         EXPECT_TRUE(driver->writePng(testsupport::artifactPath(pngName(size, screen, "layout"))));

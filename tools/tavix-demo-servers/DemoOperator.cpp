@@ -12,7 +12,7 @@ namespace tavix::demo {
 
 DemoOperator::DemoOperator(test::FakeOperatorServer& server, test::FakePlatformServer& pictures,
                            OrderPaid paid)
-    : m_giftPacks(std::make_unique<DemoGiftPacks>(server, pictures)),
+    : m_giftPacks(std::make_unique<DemoGiftPacks>(server, pictures, paid)),
       m_recharge(std::make_unique<DemoRecharge>(
           server, [this] { return m_giftPacks->chestHoldsGift(DemoGiftPacks::kRechargeChest); })),
       m_turntables(std::make_unique<DemoTurntables>(server, pictures)),

@@ -58,7 +58,7 @@ Value ok(Value data) {
 
 DemoPavilion::DemoPavilion(test::FakeOperatorServer& server, test::FakePlatformServer& pictures,
                            OrderPaid paid)
-    : m_pictures(pictures), m_paid(std::move(paid)) {
+    : m_pictures(pictures), m_orders(std::move(paid)) {
     server.replyWith(FakeOperatorServer::kSourceActList, [this](const Received& r) { return list(r); });
     server.replyWith(FakeOperatorServer::kSourceActInfo, [this](const Received& r) { return info(r); });
     server.replyWith(FakeOperatorServer::kReceiveSourceGift,
@@ -103,16 +103,7 @@ std::optional<DemoPavilion::Contents> DemoPavilion::contents(int id) const {
 }
 
 int DemoPavilion::isBuy(int id, int atStart) {
-    // A paid order is remembered as bought; its payment is not asked about again.
-    for (auto order = m_unpaid.begin(); m_paid && order != m_unpaid.end();) {
-        if (m_paid(order->first)) {
-            m_bought.insert(order->second);
-            order = m_unpaid.erase(order);
-        } else {
-            ++order;
-        }
-    }
-    return claimed(id) || m_bought.count(id) != 0 ? 1 : atStart;
+    return claimed(id) || m_orders.bought(id) ? 1 : atStart;
 }
 
 DemoPavilion::Reply DemoPavilion::list(const Received&) const {
@@ -213,7 +204,7 @@ DemoPavilion::Reply DemoPavilion::order(const Received& request,
     std::lock_guard lock(m_mutex);
     const std::string orderid = "PV" + std::to_string(now()) + std::to_string(m_nextOrder++);
     if (name && !free) {
-        m_unpaid.emplace(orderid, id);
+        m_orders.ordered(orderid, id);
     }
     Value reply = FakeOperatorServer::orderGiftReply(request.bodyJson, orderid, free ? "1" : "0");
     if (name) {

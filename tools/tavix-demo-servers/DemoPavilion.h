@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -9,6 +7,7 @@
 
 #include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/platform/FakePlatformServer.h"
+#include "tools/tavix-demo-servers/DemoPaidOrders.h"
 
 namespace tavix::demo {
 
@@ -22,8 +21,7 @@ namespace tavix::demo {
 // server.
 class DemoPavilion {
 public:
-    // Whether the payment of the game's order `orderId` went through.
-    using OrderPaid = std::function<bool(const std::string& orderId)>;
+    using OrderPaid = DemoPaidOrders::OrderPaid;
 
     // Without `paid`, no order is ever paid.
     DemoPavilion(test::FakeOperatorServer& server, test::FakePlatformServer& pictures, OrderPaid paid);
@@ -52,10 +50,7 @@ private:
     test::FakePlatformServer& m_pictures;
     mutable std::mutex m_mutex;
     std::set<int> m_claimed;
-    std::set<int> m_bought;
-    const OrderPaid m_paid;
-    // Orders waiting for their payment: the order id -> the activity or privilege.
-    std::map<std::string, int> m_unpaid;
+    DemoPaidOrders m_orders;  // by activity or privilege
     long m_nextOrder = 1;
 };
 

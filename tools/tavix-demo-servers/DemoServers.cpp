@@ -11,7 +11,7 @@ DemoServers::DemoServers()
     : m_platform(std::make_unique<test::FakePlatformServer>()),
       m_operator(std::make_unique<test::FakeOperatorServer>()),
       m_demoPlatform(std::make_unique<DemoPlatform>(*m_platform)),
-      // A pavilion order counts as bought once the payment centre took its payment.
+      // A pavilion or shop order counts as bought once the payment centre took its payment.
       m_demoOperator(std::make_unique<DemoOperator>(
           *m_operator, *m_platform,
           [this](const std::string& order) { return m_demoPlatform->payments().gameOrderPaid(order); })) {}

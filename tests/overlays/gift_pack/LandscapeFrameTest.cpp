@@ -69,7 +69,7 @@ TEST_F(LandscapeFrameTest, SolvedFramesAt812By375) {
         {"tab 3 button", views.tabButton(Tab::kPurchaseLimited), Rect(100, 210, 120, 60)},
         {"close", views.rootColse(), Rect(677, 30, 45, 45)},
         {"chest", views.rootGiftImge(), Rect(692, 325, 50, 50)},
-        {"tab 1 container", *views.tab(Tab::kTimeLimited).container, Rect(220, 80, 472, 290)},
+        {"tab 1 container", *views.tab(Tab::kTimeLimited).container, Rect(220, 80, 472, 274)},
         {"tab 1 title bar", *views.tab(Tab::kTimeLimited).titleBar, Rect(230, 80, 462, 40)},
         {"tab 1 accent", *views.tab(Tab::kTimeLimited).accentBar, Rect(230, 85, 5, 30)},
         {"tab 1 underline", *views.tab(Tab::kTimeLimited).underline, Rect(240, 115, 120, 2)},
@@ -78,13 +78,14 @@ TEST_F(LandscapeFrameTest, SolvedFramesAt812By375) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.view.frameInWindow(), c.frame) << c.name;
     }
-    // The list sits 10 inside the bar's left and 15 inside its right, 10 above the container's foot.
+    // The container ends above the background's drawn border (16 of 355 points); the list sits 10
+    // inside the bar's left and 15 inside its right, 10 above the container's foot.
     const Rect list = views.xslbTableView().frameInWindow();
     EXPECT_EQ(list.minX(), 240);
     EXPECT_EQ(list.maxX(), 677);
-    EXPECT_EQ(list.maxY(), 360);
+    EXPECT_EQ(list.maxY(), 344);
     EXPECT_EQ(list.minY(), views.tab(Tab::kTimeLimited).intro->frameInWindow().maxY() + 5);
-    EXPECT_EQ(views.ZzzlbCollectionView().frameInWindow().maxY(), 365);
+    EXPECT_EQ(views.ZzzlbCollectionView().frameInWindow().maxY(), 349);
     // Only tab 1 shows; the sponsorship button's colour is drawn at random (384 wraps to 128), dark
     // enough for its white title.
     EXPECT_FALSE(views.tab(Tab::kTimeLimited).container->isHidden());

@@ -7,14 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <httplib.h>
-
-#include "channel_sdk/ChannelSDKServer.h"
-#include "channel_sdk/ChannelSDKSettings.h"
-#include "platform_sdk/core/DVEndpoints.h"
 #include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/platform/FakePlatformServer.h"
-#include "tests/tools/tavix-demo-servers/DemoPlatformFixture.h"
+#include "tests/tools/tavix-demo-servers/DemoShopPaymentFixture.h"
 #include "tools/tavix-demo-servers/DemoGiftPacks.h"
 #include "tools/tavix-demo-servers/DemoOperator.h"
 
@@ -22,14 +17,6 @@ namespace {
 
 using oskit::Value;
 using tavix::test::FakeOperatorServer;
-
-// What the operator server's handler of `path` answers `body`.
-Value answerOn(FakeOperatorServer& server, const char* path, Value body) {
-    FakeOperatorServer::Received request;
-    request.path = path;
-    request.bodyJson = std::move(body);
-    return server.scripted(path)(request).value;
-}
 
 // The privilege `id` as the privilege list shows it (nothing for an unknown one).
 Value privilegeOn(FakeOperatorServer& server, int id) {
@@ -149,59 +136,13 @@ TEST_F(DemoPavilionTest, ClaimsGrantTheShownGoods) {
         << "no goods for an unknown id";
 }
 
-// The pavilion's orders paid (or not) through the demo's payment centre, as the app pays them: the
-// gift order's id opens the channel's order, and the centre's requests name that channel order.
-class DemoPavilionPaymentTest : public DemoPlatformFixture {
-protected:
-    // A demo as `./run` starts it, on a platform server of its own: each row starts with both
-    // gifts to buy and a payment centre that took no payment yet.
-    struct Demo {
-        tavix::test::FakePlatformServer platform;
-        tavix::demo::DemoPlatform platformDemo{platform};
-        FakeOperatorServer operatorServer;
-        tavix::demo::DemoOperator operatorDemo{operatorServer, platform, [this](const std::string& order) {
-                                                   return platformDemo.payments().gameOrderPaid(order);
-                                               }};
-    };
-
-    // Starts `demo` and points the SDK's requests at it.
-    static bool use(Demo& demo) {
-        if (!demo.platform.start()) {
-            return false;
-        }
-        DVSettings settings = demo.platform.settings();
-        settings.encodedRequestTimeout = 2;
-        DVSettings::setCurrent(settings);
-        ChannelSDKSettings::setCurrent(demo.platform.channelSettings());
-        return true;
-    }
-    void TearDown() override {
-        ChannelSDKSettings::reset();
-        DemoPlatformFixture::TearDown();
-    }
-
-    // The channel's order opened for the game's order `gameOrder`.
-    std::string channelOrder(const std::string& gameOrder, const Value& amount) {
-        ChannelSDKServer channel;
-        std::string order;
-        bool done = false;
-        channel.createOrder(
-            tavix::test::FakeChannelServer::kProductCode, tavix::test::FakeChannelServer::kProductKey,
-            Value::dictionary({{"uid", "ch_demo01"}, {"cp_order_id", gameOrder}, {"amount", amount}}),
-            [&](const ChannelSDKServer::Reply& reply) {
-                order = reply.data["order_id"].description();
-                done = true;
-            });
-        EXPECT_TRUE(runUntil([&] { return done; }));
-        return order;
-    }
-};
+using DemoPavilionPaymentTest = DemoShopPaymentTest;
 
 // A gift or privilege reads bought only once its order's payment went through (a balance paid it,
 // or the provider or the payment page confirmed it), and stays bought; an order whose payment was
 // refused or cancelled leaves it to buy.
 TEST_F(DemoPavilionPaymentTest, OnlyAPaidOrderMakesTheGiftBought) {
-    enum class Way { Coins, Page, Provider };
+    using Way = PaymentWay;
     const struct {
         const char* name;
         Way way;
@@ -222,13 +163,11 @@ TEST_F(DemoPavilionPaymentTest, OnlyAPaidOrderMakesTheGiftBought) {
         const char* amount;  // yuan
         const char* coins;
     } gifts[] = {{8101, "81011", "12.500", "125"}, {8201, "82011", "68.00", "680"}};
-    int number = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Demo demo;
         ASSERT_TRUE(use(demo));
         FakeOperatorServer& operatorServer = demo.operatorServer;
-        httplib::Client confirmer(demo.platform.origin());
         const auto bought = [&](int id) {
             return id == 8201 ? privilegeOn(operatorServer, id)["is_buy"].intValue()
                               : answerOn(operatorServer, FakeOperatorServer::kSourceActInfo,
@@ -245,30 +184,7 @@ TEST_F(DemoPavilionPaymentTest, OnlyAPaidOrderMakesTheGiftBought) {
             EXPECT_EQ(bought(gift.id), 0) << "ordered, not yet paid";
             const std::string channel = channelOrder(order["orderid"].description(), order["amount"]);
             ASSERT_FALSE(channel.empty());
-            const std::string paymentNumber = "17000000000" + std::to_string(++number);
-            switch (row.way) {
-                case Way::Coins:
-                    ask(DVPath::kCoinOrder,
-                        Value::dictionary({{"f", row.user}, {"b", gift.coins}, {"y", channel}}));
-                    break;
-                case Way::Page:
-                    ASSERT_EQ(ask(DVPath::kWebPayOrder, Value::dictionary({{"c", row.user},
-                                                                           {"x", paymentNumber},
-                                                                           {"b", gift.amount},
-                                                                           {"n", channel}}))["code"],
-                              Value(1));
-                    break;
-                case Way::Provider:
-                    ASSERT_EQ(ask(DVPath::kAppPayOrder, Value::dictionary({{"c", row.user},
-                                                                           {"x", paymentNumber},
-                                                                           {"b", gift.amount},
-                                                                           {"n", channel}}))["z"],
-                              Value(1));
-                    break;
-            }
-            if (row.confirmed) {
-                ASSERT_TRUE(confirmer.Post("/h5pay/confirm?order=" + paymentNumber));
-            }
+            pay(demo, row.way, row.user, channel, gift.amount, gift.coins, row.confirmed);
             EXPECT_EQ(bought(gift.id), row.bought ? 1 : 0);
             EXPECT_EQ(bought(gift.id), row.bought ? 1 : 0) << "on a later look";
         }
