@@ -2,6 +2,7 @@
 
 #include "oskit/app/AppPaths.h"
 #include "oskit/foundation/Log.h"
+#include "oskit/foundation/ValueReader.h"
 #include "oskit/net/UrlCache.h"
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/Window.h"
@@ -25,9 +26,9 @@ void DVSdkInitUtil::initDidFinishLaunchingWithOptions() {
         kCacheMemoryBytes, kCacheDiskBytes, oskit::AppPaths::cachesDirectory() + "/" + kCacheFolder));
     DVPayAPI::doGetSdkInfo(
         [this](const oskit::Value& data) {
-            // Anything but a dictionary holds no update URL.
-            const oskit::Value& url = data.isDictionary() ? data["url"] : oskit::Value();
-            setUpdateUrl(url.isString() ? std::optional<std::string>(url.string()) : std::nullopt);
+            // The platform's reading has refused a "url" of another type; anything but a
+            // dictionary holds no update URL.
+            setUpdateUrl(data.isDictionary() ? oskit::ValueReader(data, "data").text("url") : std::nullopt);
             if (requiresUpdate()) {
                 showAlterView();
             }

@@ -73,7 +73,8 @@ void DVGiftCell::doBtnClick(Control&) {
 
 void DVGiftCell::copyCode() {
     oskit::Pasteboard::general().setString(DVTextOf(m_dic["code"]));
-    DVMainQueue::loopFor(*this).postDelayed(kCopyToastDelay, [] { QZNMessage::showMessage(std::string("复制成功")); });
+    DVMainQueue::loopFor(*this).postDelayed(kCopyToastDelay,
+                                            [] { QZNMessage::showMessage(std::string("复制成功")); });
 }
 
 void DVGiftCell::claim() {
@@ -86,9 +87,17 @@ void DVGiftCell::claim() {
     NetWorkManager::sharedInstance().PostCouponURL(
         DVPath::kReceiveGiftCard, parameters,
         [refresh](const Value& reply) {
-            const Value message = DVReply::message(reply, "b");
+            // A reply whose members are not of their types is shown as a lost one: no reload.
+            const auto read = DVReply::readSuccess(reply, [](const oskit::ValueReader& members) {
+                return std::make_pair(members.textValue("b"), members.wholeNumber("a").value_or(0));
+            });
+            if (!read) {
+                QZNMessage::showMessage(std::string(DVReply::kServerErrorText));
+                return;
+            }
+            const auto& [message, claimed] = *read;
             QZNMessage::showMessage(message.isAbsent() ? std::nullopt : std::optional(DVTextOf(message)));
-            if (reply["a"].intValue() != 0 && refresh) {
+            if (claimed != 0 && refresh) {
                 refresh();
             }
         },
@@ -104,6 +113,8 @@ void DVGiftCell::layoutSubviews() {
     m_nameL->setFrame(Rect(kGiftCellInset, 14, textWidth, 22));
     m_showL->setFrame(Rect(kGiftCellInset, 40, textWidth, 36));
     m_timeL->setFrame(Rect(kGiftCellInset, 78, textWidth, 30));
-    m_btn->setFrame(Rect(size.width - kGiftCellInset - kButtonWidth, (size.height - kGiftCellButtonHeight) / 2, kButtonWidth, kGiftCellButtonHeight));
-    m_line->setFrame(Rect(kGiftCellInset, size.height - 0.5, std::max(0.0, size.width - 2 * kGiftCellInset), 0.5));
+    m_btn->setFrame(Rect(size.width - kGiftCellInset - kButtonWidth,
+                         (size.height - kGiftCellButtonHeight) / 2, kButtonWidth, kGiftCellButtonHeight));
+    m_line->setFrame(
+        Rect(kGiftCellInset, size.height - 0.5, std::max(0.0, size.width - 2 * kGiftCellInset), 0.5));
 }

@@ -1,6 +1,7 @@
 #include "platform_sdk/usercenter/DVGiftVC.h"
 
 #include "oskit/foundation/Log.h"
+#include "oskit/foundation/ValueReader.h"
 #include "oskit/ui/InterfaceRegistry.h"
 #include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/Screen.h"
@@ -21,10 +22,32 @@ namespace {
 constexpr double kGiftVCInset = 12;
 // The card types: title and tag ("lx" is the tag less 10).
 constexpr std::pair<const char*, int> kTypes[] = {{"新手礼包", 11}, {"独家礼包", 12}, {"VIP礼包", 13}};
+
+// Whether every card of the list has the members the cards read of their types; one that has not
+// refuses the whole list (one log line), which then fails as a lost one does.
+bool cardsFit(const Value& cards) {
+    for (std::size_t i = 0; i < cards.count(); ++i) {
+        const oskit::ValueReader card(cards.at(i), "the reply[" + std::to_string(i) + "]");
+        card.text("id");
+        card.text("name");
+        card.boolean("status");
+        card.text("code");
+        card.text("card_context");
+        card.text("end_time");
+        card.text("excerpt");
+        if (card.refused()) {
+            oskit::nsLog("The platform's server sent a success that is refused: %s", card.refusal().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void DVGiftVC::registerInterfaces() {
-    InterfaceRegistry::shared().registerController(kStoryboard, kIdentifier, [] { return std::make_shared<DVGiftVC>(); });
+    InterfaceRegistry::shared().registerController(kStoryboard, kIdentifier,
+                                                   [] { return std::make_shared<DVGiftVC>(); });
 }
 
 void DVGiftVC::loadView() {
@@ -138,8 +161,8 @@ void DVGiftVC::loadData() {
                 oskit::nsLogDebug("Gift cards asked for before the ones shown are dropped");
                 return;
             }
-            // Anything but a list (an error object, say) keeps the old cards.
-            if (!reply.isArray()) {
+            // Anything but a list of cards (an error object, say) keeps the old cards.
+            if (!reply.isArray() || !cardsFit(reply)) {
                 serverError();
                 return;
             }
@@ -156,7 +179,8 @@ void DVGiftVC::loadData() {
 }
 
 TableViewCellPtr DVGiftVC::cellForRow(TableView& table, IndexPath indexPath) {
-    auto cell = std::static_pointer_cast<DVGiftCell>(table.dequeueReusableCell(DVGiftCell::kIdentifier, indexPath));
+    auto cell =
+        std::static_pointer_cast<DVGiftCell>(table.dequeueReusableCell(DVGiftCell::kIdentifier, indexPath));
     cell->setDic(m_dataSource.at(static_cast<std::size_t>(indexPath.row)));
     // The card's row holds the page (the page holds its table and so the row).
     std::weak_ptr<DVGiftVC> weak = std::static_pointer_cast<DVGiftVC>(shared_from_this());

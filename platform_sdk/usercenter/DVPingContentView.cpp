@@ -4,6 +4,7 @@
 
 #include "oskit/ui/GestureRecognizer.h"
 #include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVReply.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIColorDVHex.h"
@@ -47,8 +48,10 @@ DVPingContentView::DVPingContentView(bool withLikes) {
     m_payPic = std::make_shared<ImageView>();
     m_payPic->setContentMode(ContentMode::ScaleAspectFit);
     m_payPic->setUserInteractionEnabled(true);
-    m_payPic->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { goToWebVc(); }));
-    for (const auto& part : std::initializer_list<ViewPtr>{m_iconView, m_nameL, m_timeL, m_showL, m_vipPic, m_payPic}) {
+    m_payPic->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { goToWebVc(); }));
+    for (const auto& part :
+         std::initializer_list<ViewPtr>{m_iconView, m_nameL, m_timeL, m_showL, m_vipPic, m_payPic}) {
         addSubview(part);
     }
     if (!withLikes) {
@@ -102,7 +105,8 @@ void DVPingContentView::setModel(std::shared_ptr<DVPingModel> model) {
             const std::string level = std::to_string(m.level);
             m_goldPic->setImage(UIImageDVColor::sdkImageNamed("dv_tab_ping_gold" + level + ".png"));
             m_goldL->setText("奖励" + m.goldcoin + "金币");
-            m_goldL->setTextColor(UIColorDVHex::colorWithHexString(m.level == 1 ? kLevelOneColour : kOtherLevelColour));
+            m_goldL->setTextColor(
+                UIColorDVHex::colorWithHexString(m.level == 1 ? kLevelOneColour : kOtherLevelColour));
         }
     }
     m_vipPic->setHidden(m.vippic.empty());
@@ -120,7 +124,8 @@ void DVPingContentView::setModel(std::shared_ptr<DVPingModel> model) {
 void DVPingContentView::showLike() {
     const DVPingModel& m = *m_model;
     m_goodL->setText(std::to_string(m.good));
-    m_goodPic->setImage(UIImageDVColor::sdkImageNamed("dv_tab_ping_good" + std::to_string(m.isgood ? 1 : 0) + ".png"));
+    m_goodPic->setImage(
+        UIImageDVColor::sdkImageNamed("dv_tab_ping_good" + std::to_string(m.isgood ? 1 : 0) + ".png"));
     m_goodBtn->setEnabled(!m.isgood);
 }
 
@@ -133,11 +138,15 @@ void DVPingContentView::doGoodBtnClick() {
     std::weak_ptr<DVPingModel> liked = m_model;
     QZNSdpNetTool::sharedTool().PostWithURLString(
         DVPath::kLikeComment,
-        Value::dictionary({{"username", share.userName()}, {"appid", share.appID()}, {"comments_id", m_model->Id}}),
+        Value::dictionary(
+            {{"username", share.userName()}, {"appid", share.appID()}, {"comments_id", m_model->Id}}),
         [weak, liked](const Value& reply) {
-            // Anything but success changes nothing: the player may try again.
+            // Anything but success changes nothing: the player may try again. A status of another
+            // type is no success.
             auto model = liked.lock();
-            if (reply["a"].intValue() != 1 || !model) {
+            const auto status = DVReply::readSuccess(
+                reply, [](const oskit::ValueReader& members) { return members.wholeNumber("a"); });
+            if (!status || *status != std::optional<std::int64_t>(1) || !model) {
                 return;
             }
             model->isgood = 1;
@@ -163,11 +172,13 @@ void DVPingContentView::layoutSubviews() {
     const double textX = kPadding + kIconSize + 10;
     const Size name = m_nameL->sizeThatFits({std::max(0.0, width - textX - 2 * kBadgeWidth - 40), 20});
     m_nameL->setFrame(Rect(textX, kPadding, std::min(name.width, width - textX - 2 * kBadgeWidth - 40), 20));
-    m_vipPic->setFrame(Rect(m_nameL->frame().maxX() + kPayPicLeftAlone, kPadding + 1, kBadgeWidth, kBadgeHeight));
+    m_vipPic->setFrame(
+        Rect(m_nameL->frame().maxX() + kPayPicLeftAlone, kPadding + 1, kBadgeWidth, kBadgeHeight));
     m_payPic->setFrame(Rect(m_nameL->frame().maxX() + m_payPicLeft, kPadding + 1, kBadgeWidth, kBadgeHeight));
     m_timeL->setFrame(Rect(textX, kPadding + 24, width - textX - kPadding, 16));
     const double textWidth = width - 2 * kPadding;
-    const double textHeight = m_model ? URLEncode::getHeightWithText(m_model->content, textWidth, kTextFont) : 0;
+    const double textHeight =
+        m_model ? URLEncode::getHeightWithText(m_model->content, textWidth, kTextFont) : 0;
     m_showL->setFrame(Rect(kPadding, kTextTop, textWidth, textHeight));
     if (!m_goodBtn) {
         return;

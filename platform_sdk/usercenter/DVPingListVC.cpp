@@ -30,7 +30,8 @@ const std::vector<std::shared_ptr<DVPingModel>>& DVPingListVC::models() {
 
 std::shared_ptr<DVPingModel> DVPingListVC::modelAt(int row) {
     const auto& all = models();
-    return row >= 0 && static_cast<std::size_t>(row) < all.size() ? all[static_cast<std::size_t>(row)] : nullptr;
+    return row >= 0 && static_cast<std::size_t>(row) < all.size() ? all[static_cast<std::size_t>(row)]
+                                                                  : nullptr;
 }
 
 void DVPingListVC::loadPage(bool first) {
@@ -53,9 +54,17 @@ void DVPingListVC::doCommitWithText(const std::string& text) {
     QZNSdpNetTool::sharedTool().PostWithURLString(
         DVPath::kPostComment, parameters,
         [weak](const Value& reply) {
-            // The server's words whatever it decided.
-            if (auto self = weak.lock()) {
-                DVToast(self->view(), DVReply::message(reply, "b"));
+            // The server's words whatever it decided; words of another type are no reply.
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            const auto message = DVReply::readSuccess(
+                reply, [](const oskit::ValueReader& members) { return members.textValue("b"); });
+            if (message) {
+                DVToast(self->view(), *message);
+            } else {
+                self->toast(kServerError);
             }
         },
         [weak](const oskit::net::HttpError&) {

@@ -49,10 +49,11 @@ protected:
     }
     void login() {
         DolvSDK::loadLoginViewResultSuccess(
-            [this](const std::string& time, const std::string& name, const std::string& sign, const std::string& rz) {
-                logins.push_back(time + "|" + name + "|" + sign + "|" + rz);
-            },
-            [this](std::int64_t code, const std::string& message) { failures.push_back({code, message}); });
+            [this](const std::string& time, const std::string& name, const std::string& sign,
+                   const std::string& rz) { logins.push_back(time + "|" + name + "|" + sign + "|" + rz); },
+            [this](std::int64_t code, const std::string& message) {
+                failures.push_back({code, message});
+            });
     }
 
     int windowsOpened = 0;
@@ -63,7 +64,8 @@ protected:
 };
 
 TEST_F(DolvSDKTest, AnUpdateURLShowsTheUpdateNoticeAndEveryLoginFailsAndShowsItAgain) {
-    start(Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", "https://dl.example.com/app"}})}}));
+    start(Value::dictionary(
+        {{"code", 1}, {"data", Value::dictionary({{"url", "https://dl.example.com/app"}})}}));
     EXPECT_EQ(sent(DVPath::kSdkInfo),
               Value::dictionary({{"z", "a9"}, {"x", "ios"}, {"v", "4"}, {"g", "42"}, {"f", "ch3"}}));
     ASSERT_EQ(updateViewsOnScreen(), 1u);
@@ -105,7 +107,8 @@ TEST_F(DolvSDKTest, AnUpdateAnnouncedWhileTheLoginWindowIsOpenShowsOverItAndFail
     auto loginWindow = std::make_shared<oskit::ui::Window>(oskit::ui::Size{375, 667}, loop);
     loginWindow->setBackgroundColor(oskit::ui::Color(0, 0, 0, 0.5));
     loginWindow->setHidden(false);
-    start(Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", "https://dl.example.com/app"}})}}));
+    start(Value::dictionary(
+        {{"code", 1}, {"data", Value::dictionary({{"url", "https://dl.example.com/app"}})}}));
     ASSERT_TRUE(DVSdkInitUtil::sharedInstance().requiresUpdate());
     std::size_t overLogin = 0;
     for (const auto& view : loginWindow->subviews()) {
@@ -133,8 +136,17 @@ TEST_F(DolvSDKTest, WithoutAnUpdateLoginsOpenTheWindowAndPassItsAnswersOn) {
     } cases[] = {
         {"empty url", Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", ""}})}})},
         {"not a url", Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", "soon"}})}})},
-        {"data not a dictionary", Value::dictionary({{"code", 1}, {"data", Value::array({Value("https://x.y/z")})}})},
-        {"code not 1", Value::dictionary({{"code", 0}, {"data", Value::dictionary({{"url", "https://x.y/z"}})}})},
+        {"data not a dictionary",
+         Value::dictionary({{"code", 1}, {"data", Value::array({Value("https://x.y/z")})}})},
+        {"url a list",
+         Value::dictionary(
+             {{"code", 1}, {"data", Value::dictionary({{"url", Value::array({"https://x.y/z"})}})}})},
+        {"url an object",
+         Value::dictionary(
+             {{"code", 1},
+              {"data", Value::dictionary({{"url", Value::dictionary({{"u", "https://x.y/z"}})}})}})},
+        {"code not 1",
+         Value::dictionary({{"code", 0}, {"data", Value::dictionary({{"url", "https://x.y/z"}})}})},
     };
     for (const Case& c : cases) {
         DVSdkInitUtil::sharedInstance().reset();
@@ -168,8 +180,8 @@ TEST_F(DolvSDKTest, AnUnreachableServerLeavesLoginsAllowed) {
 TEST_F(DolvSDKTest, TheRoleReportNeedsFiveTextsAndAnswersOneZeroOrTwo) {
     std::vector<int> results;
     const auto report = [&](const Value& zoneName) {
-        DolvSDK::SetUserInfoDataWithRoleId(Value("r1"), Value("剑客"), Value(30), Value("s2"), zoneName, Value(),
-                                           [&](int result) { results.push_back(result); });
+        DolvSDK::SetUserInfoDataWithRoleId(Value("r1"), Value("剑客"), Value(30), Value("s2"), zoneName,
+                                           Value(), [&](int result) { results.push_back(result); });
     };
     report(Value(""));
     report(Value());
@@ -221,14 +233,15 @@ TEST_F(DolvSDKTest, OrientationsFollowTheBundlesList) {
         for (const char* entry : c.entries) {
             list.push_back(Value(entry));
         }
-        const std::string info = *oskit::propertyListBytes(
-            Value::dictionary({{"CFBundleIdentifier", "com.tavix.test"},
-                               {"UISupportedInterfaceOrientations", Value(list)}}),
-            oskit::PropertyListFormat::Xml);
+        const std::string info =
+            *oskit::propertyListBytes(Value::dictionary({{"CFBundleIdentifier", "com.tavix.test"},
+                                                         {"UISupportedInterfaceOrientations", Value(list)}}),
+                                      oskit::PropertyListFormat::Xml);
         std::filesystem::create_directories(scratch / "bundle");
         oskit::AppPaths::setResourceDirectory(scratch / "bundle");
         std::ofstream(scratch / "bundle/Info.plist", std::ios::binary | std::ios::trunc) << info;
-        EXPECT_EQ(DolvSDK::supportedInterfaceOrientationsForWindow(nullptr, window.get()), c.mask) << c.entries.size();
+        EXPECT_EQ(DolvSDK::supportedInterfaceOrientationsForWindow(nullptr, window.get()), c.mask)
+            << c.entries.size();
     }
 }
 
@@ -258,7 +271,8 @@ TEST_F(DolvSDKTest, HandBacksTakeOnlyTheSDKsSchemeAndHostsAndLogNoQuery) {
     settle();
     EXPECT_EQ(quickLogins, 1);
     EXPECT_EQ(ShareVale::sharedInstance()->userName(), Value("alice"));
-    EXPECT_FALSE(DolvSDK::handleOpenURL(nullptr, "DolvexAliPayScheme42://DVX_QUICK&bob&pw2")) << "one answer per hand-over";
+    EXPECT_FALSE(DolvSDK::handleOpenURL(nullptr, "DolvexAliPayScheme42://DVX_QUICK&bob&pw2"))
+        << "one answer per hand-over";
     EXPECT_EQ(ShareVale::sharedInstance()->userName(), Value("alice"));
 
     EXPECT_TRUE(logged("ignored a URL hand-back"));
@@ -268,7 +282,8 @@ TEST_F(DolvSDKTest, HandBacksTakeOnlyTheSDKsSchemeAndHostsAndLogNoQuery) {
         }
     }
     // The provider's answers go to the payment plug (which ignores one for no order of its own).
-    EXPECT_TRUE(DolvSDK::openURL(nullptr, "DolvexAliPayScheme42://safepay?resultStatus=9000&result=x", Value()));
+    EXPECT_TRUE(
+        DolvSDK::openURL(nullptr, "DolvexAliPayScheme42://safepay?resultStatus=9000&result=x", Value()));
 }
 
 }  // namespace

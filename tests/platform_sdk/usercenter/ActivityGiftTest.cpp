@@ -14,6 +14,7 @@
 #include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "platform_sdk/usercenter/DVSuWelfareVC.h"
 #include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
+#include "tests/support/ValueEdit.h"
 #include "tools/tavix-demo-servers/DemoActivities.h"
 #include "tools/tavix-demo-servers/DemoWelfare.h"
 
@@ -71,12 +72,13 @@ TEST_F(ActivityGiftTest, TheEmptyViewComesWithAnEmptyFirstPageAndGoesWithAFullOn
     server.reply(DVPath::kActivities, activityPage(0, 0, 1, 1));
     auto page = std::make_shared<DVActivityVC>();
     expectRequest(DVPath::kActivities, [&] { show(page); });
-    EXPECT_EQ(server.received(DVPath::kActivities).back().parameters, Value::dictionary({{"username", "alice"},
-                                                                                         {"gid", "g7"},
-                                                                                         {"cpsId", "ch3"},
-                                                                                         {"appid", "a9"},
-                                                                                         {"type", "ios"},
-                                                                                         {"pagecode", "1"}}));
+    EXPECT_EQ(server.received(DVPath::kActivities).back().parameters,
+              Value::dictionary({{"username", "alice"},
+                                 {"gid", "g7"},
+                                 {"cpsId", "ch3"},
+                                 {"appid", "a9"},
+                                 {"type", "ios"},
+                                 {"pagecode", "1"}}));
     ASSERT_NE(page->refreshControl(DVRefreshViewController::kHeaderIdentifier), nullptr);
     EXPECT_TRUE(emptyViewShows());
     EXPECT_NE(driver->findText(DVActivityVC::kEmptyText), nullptr);
@@ -112,11 +114,10 @@ TEST_F(ActivityGiftTest, AClaimedCardReloadsAndCopiesExactlyItsCode) {
     server.reply(DVPath::kGiftCards, Value::array({card(7, false), card(8, true)}));
     auto page = std::make_shared<DVGiftVC>();
     expectRequest(DVPath::kGiftCards, [&] { show(page); });
-    EXPECT_EQ(server.received(DVPath::kGiftCards).back().parameters, Value::dictionary({{"appid", "a9"},
-                                                                                       {"gid", "g7"},
-                                                                                       {"username", "alice"},
-                                                                                       {"xiaohao_id", "x5"},
-                                                                                       {"lx", "1"}}));
+    EXPECT_EQ(
+        server.received(DVPath::kGiftCards).back().parameters,
+        Value::dictionary(
+            {{"appid", "a9"}, {"gid", "g7"}, {"username", "alice"}, {"xiaohao_id", "x5"}, {"lx", "1"}}));
     ASSERT_EQ(page->tableView().numberOfRows(0), 2);
     EXPECT_EQ(page->tableViewH(), 240);
     auto open = giftCell(*page, 0);
@@ -195,6 +196,64 @@ TEST_F(ActivityGiftTest, ATypeChangeSendsItsLxAndSizesTheTableAndAReplyThatIsNoL
     }
 }
 
+// A card list or a claim reply whose members are not of their types fails as a lost one does: the
+// toast "服务器错误", the old cards kept, no reload.
+TEST_F(ActivityGiftTest, RepliesWithAMemberOfTheWrongTypeFailAsLostOnes) {
+    server.reply(DVPath::kGiftCards, Value::array({card(1, false)}));
+    auto page = std::make_shared<DVGiftVC>();
+    expectRequest(DVPath::kGiftCards, [&] { show(page); });
+    using tavix::test::withMember;
+    const struct {
+        const char* name;
+        Value cards;
+    } lists[] = {
+        {"a card a text", Value::array({card(2, false), Value("礼包")})},
+        {"an id a list", Value::array({withMember(card(2, false), {"id"}, Value::array({2}))})},
+        {"a name an object", Value::array({withMember(card(2, false), {"name"}, Value::dictionary({}))})},
+        {"a claimed flag a list", Value::array({withMember(card(2, false), {"status"}, Value::array({}))})},
+        {"a code an object", Value::array({withMember(card(2, true), {"code"}, Value::dictionary({}))})},
+        {"a use a list", Value::array({withMember(card(2, true), {"card_context"}, Value::array({}))})},
+        {"an end a boolean", Value::array({withMember(card(2, false), {"end_time"}, Value(true))})},
+        {"a summary a list", Value::array({withMember(card(2, false), {"excerpt"}, Value::array({}))})},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        server.reply(DVPath::kGiftCards, list.cards);
+        expectRequest(DVPath::kGiftCards, [&] { page->loadData(); });
+        EXPECT_TRUE(pumpUntil([&] { return toastShows("服务器错误"); }));
+        ASSERT_EQ(page->dataSource().size(), 1u);
+        EXPECT_EQ(page->dataSource()[0], card(1, false));
+        EXPECT_EQ(page->tableViewH(), DVGiftVC::kRowHeight);
+        EXPECT_TRUE(logged("sent a success that is refused"));
+        driver->advance(3);
+    }
+
+    const struct {
+        const char* name;
+        Value reply;
+        const char* toast;
+        bool reloads;
+    } claims[] = {
+        {"claimed a list", Value::dictionary({{"a", Value::array({1})}, {"b", "领取成功"}}), "服务器错误",
+         false},
+        {"claimed with letters", Value::dictionary({{"a", "1x"}, {"b", "领取成功"}}), "服务器错误", false},
+        {"a message an object", Value::dictionary({{"a", 1}, {"b", Value::dictionary({})}}), "服务器错误",
+         false},
+        {"claimed as text", Value::dictionary({{"a", "1"}, {"b", "领取成功"}}), "领取成功", true},
+    };
+    server.reply(DVPath::kGiftCards, Value::array({card(1, true)}));
+    for (const auto& claim : claims) {
+        SCOPED_TRACE(claim.name);
+        const std::size_t lists = server.count(DVPath::kGiftCards);
+        server.reply(DVPath::kReceiveGiftCard, claim.reply);
+        expectRequest(DVPath::kReceiveGiftCard, [&] { ASSERT_TRUE(driver->tap(giftCell(*page, 0)->btn())); });
+        EXPECT_TRUE(pumpUntil([&] { return toastShows(claim.toast); }));
+        settle();
+        EXPECT_EQ(server.count(DVPath::kGiftCards), lists + (claim.reloads ? 1 : 0));
+        driver->advance(3);
+    }
+}
+
 // A type tapped while the former type's cards are on their way: when they come last they are
 // dropped, and the table keeps the cards of the type that is selected.
 TEST_F(ActivityGiftTest, CardsOfATypeLeftBeforeTheyCameAreDropped) {
@@ -217,7 +276,8 @@ TEST_F(ActivityGiftTest, CardsOfATypeLeftBeforeTheyCameAreDropped) {
     });
     expectRequest(DVPath::kGiftCards, [&] { ASSERT_TRUE(driver->tap(page->typeButton(1))); });
     expectRequest(DVPath::kGiftCards, [&] { ASSERT_TRUE(driver->tap(page->typeButton(2))); });
-    ASSERT_TRUE(pumpUntil([&] { return page->dataSource().size() == 1 && page->dataSource()[0] == card(5, false); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return page->dataSource().size() == 1 && page->dataSource()[0] == card(5, false); }));
     {
         std::lock_guard lock(gateMutex);
         released = true;
@@ -244,7 +304,8 @@ TEST_F(ActivityGiftTest, TheWelfareCentreShowsTheDemosActivitiesAndGiftCards) {
 
     ASSERT_TRUE(driver->tapText("活动"));
     driver->advance(1);
-    ASSERT_TRUE(pumpUntil([&] { return activities->dataSource().size() == tavix::demo::DemoActivities::kPerPage; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return activities->dataSource().size() == tavix::demo::DemoActivities::kPerPage; }));
     // The banners come over loopback through the shared image loader (on the main loop).
     settle();
     EXPECT_TRUE(pumpUntil([&] {
@@ -263,7 +324,8 @@ TEST_F(ActivityGiftTest, TheWelfareCentreShowsTheDemosActivitiesAndGiftCards) {
     ASSERT_TRUE(driver->tap(giftCell(*gifts, 0)->btn()));
     ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kGiftCards) == lists + 1; }));
     ASSERT_TRUE(pumpUntil([&] { return giftCell(*gifts, 0)->btn().currentTitle() == "复制"; }));
-    const std::string code = tavix::demo::DemoActivities::codeOf("alice", gifts->dataSource()[0]["id"].intValue());
+    const std::string code =
+        tavix::demo::DemoActivities::codeOf("alice", gifts->dataSource()[0]["id"].intValue());
     EXPECT_EQ(giftCell(*gifts, 0)->showL().text(), "礼包码：" + code);
     driver->advance(3);
     ASSERT_TRUE(driver->writePng(artifact("sdk-user-centre-gift-cards.png")));

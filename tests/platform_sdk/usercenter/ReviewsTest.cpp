@@ -6,12 +6,13 @@
 #include "oskit/ui/NavigationController.h"
 #include "oskit/ui/TableViewCell.h"
 #include "platform_sdk/core/DVNavigationController.h"
-#include "platform_sdk/core/URLEncode.h"
 #include "platform_sdk/core/UIColorDVHex.h"
+#include "platform_sdk/core/URLEncode.h"
 #include "platform_sdk/usercenter/DVPingCells.h"
 #include "platform_sdk/usercenter/DVPingTwoVC.h"
 #include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "tests/platform_sdk/usercenter/StrategyFixture.h"
+#include "tests/support/ValueEdit.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -43,11 +44,11 @@ TEST_F(ReviewsTest, RowsShowLikesRewardsAndBadgesAndTheMenuSortsByTime) {
                                       {3, "夜行者", "每日任务有点多。", 7, 0, 0, true, false}}));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(server.received(DVPath::kComments).back().parameters, Value::dictionary({{"appid", "a9"},
-                                                                                      {"gid", "g7"},
-                                                                                      {"username", "alice"},
-                                                                                      {"cpsId", "ch3"},
-                                                                                      {"px", "1"},
-                                                                                      {"pagecode", "1"}}));
+                                                                                       {"gid", "g7"},
+                                                                                       {"username", "alice"},
+                                                                                       {"cpsId", "ch3"},
+                                                                                       {"px", "1"},
+                                                                                       {"pagecode", "1"}}));
     const Size room = page->view().bounds().size;
     EXPECT_EQ(page->inputView().frame(), Rect(0, room.height - 44, room.width, 44));
     EXPECT_EQ(page->picView().frame(), Rect(0, 0, room.width, 44));
@@ -166,12 +167,13 @@ TEST_F(ReviewsTest, ALikeCountsOnceInTheSharedModelSeenByTheListAndTheDetail) {
     EXPECT_FALSE(detail->headView().goodBtn()->isEnabled());
     EXPECT_EQ(detail->headView().frame().size.height, page->models()[0]->headH());
     EXPECT_EQ(detail->navTitleL()->text(), "评论");
-    EXPECT_EQ(server.received(DVPath::kCommentReplies).back().parameters, Value::dictionary({{"appid", "a9"},
-                                                                                           {"gid", "g7"},
-                                                                                           {"username", "alice"},
-                                                                                           {"cpsId", "ch3"},
-                                                                                           {"comments_id", "5"},
-                                                                                           {"pagecode", "1"}}));
+    EXPECT_EQ(server.received(DVPath::kCommentReplies).back().parameters,
+              Value::dictionary({{"appid", "a9"},
+                                 {"gid", "g7"},
+                                 {"username", "alice"},
+                                 {"cpsId", "ch3"},
+                                 {"comments_id", "5"},
+                                 {"pagecode", "1"}}));
     EXPECT_EQ(detail->refreshHeader(), nullptr);
     ASSERT_TRUE(driver->writePng(artifact("sdk-user-centre-review-detail.png")));
 
@@ -189,9 +191,10 @@ TEST_F(ReviewsTest, PostsCarryTheTextUncheckedAndToastWhatTheServerSays) {
     server.reply(DVPath::kPostComment, Value::dictionary({{"a", 0}, {"b", "评论内容不能为空"}}));
     ASSERT_TRUE(driver->tap(page->inputView().sendBtn()));
     ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kPostComment) == 1; }));
-    EXPECT_EQ(server.received(DVPath::kPostComment).back().parameters,
-              Value::dictionary(
-                  {{"gid", "g7"}, {"username", "alice"}, {"appid", "a9"}, {"cpsId", "ch3"}, {"content", ""}}));
+    EXPECT_EQ(
+        server.received(DVPath::kPostComment).back().parameters,
+        Value::dictionary(
+            {{"gid", "g7"}, {"username", "alice"}, {"appid", "a9"}, {"cpsId", "ch3"}, {"content", ""}}));
     EXPECT_TRUE(toasted("评论内容不能为空"));
     server.closeConnection(DVPath::kPostComment);
     page->doCommitWithText("好");
@@ -221,6 +224,45 @@ TEST_F(ReviewsTest, PostsCarryTheTextUncheckedAndToastWhatTheServerSays) {
     EXPECT_FALSE(reply["comments_id"].isString());
     EXPECT_TRUE(toasted("回复成功"));
     EXPECT_EQ(server.count(DVPath::kCommentReplies), 1u);
+}
+
+// A like or a post whose reply has a member of the wrong type fails as a lost one does: the like
+// changes nothing, the post shows "服务器错误".
+TEST_F(ReviewsTest, RepliesWithAMemberOfTheWrongTypeFailAsLostOnes) {
+    DVPingVC* page = open(reviewPage({{5, "小狐狸", "组队很有意思。", 7}}));
+    ASSERT_NE(page, nullptr);
+    using tavix::test::withMember;
+    const Value liked = Value::dictionary({{"a", 1}, {"b", "点赞成功"}});
+    const Value likes[] = {withMember(liked, {"a"}, Value("1x")), withMember(liked, {"a"}, Value::array({1})),
+                           withMember(liked, {"a"}, Value(1.5)),
+                           withMember(liked, {"a"}, Value::dictionary({}))};
+    for (const Value& like : likes) {
+        SCOPED_TRACE(like.description());
+        const std::size_t before = server.count(DVPath::kLikeComment);
+        server.reply(DVPath::kLikeComment, like);
+        ASSERT_TRUE(driver->tap(*cell(*page, 0)->content().goodBtn()));
+        ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kLikeComment) == before + 1; }));
+        settle();
+        EXPECT_EQ(page->models()[0]->good, 7);
+        EXPECT_EQ(cell(*page, 0)->content().goodL()->text(), "7");
+        EXPECT_TRUE(cell(*page, 0)->content().goodBtn()->isEnabled());
+    }
+    // The status as the text of a number is a success.
+    server.reply(DVPath::kLikeComment, withMember(liked, {"a"}, Value("1")));
+    ASSERT_TRUE(driver->tap(*cell(*page, 0)->content().goodBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return page->models()[0]->good == 8; }));
+
+    const Value posted = Value::dictionary({{"a", 1}, {"b", "评论成功"}});
+    const Value posts[] = {withMember(posted, {"b"}, Value::array({"评论成功"})),
+                           withMember(posted, {"b"}, Value::dictionary({{"b", "评论成功"}})),
+                           withMember(posted, {"b"}, Value(true))};
+    for (const Value& post : posts) {
+        SCOPED_TRACE(post.description());
+        server.reply(DVPath::kPostComment, post);
+        page->doCommitWithText("好");
+        EXPECT_TRUE(toasted("服务器错误"));
+        EXPECT_TRUE(logged("sent a success that is refused"));
+    }
 }
 
 TEST_F(ReviewsTest, TheDetailHeadIsTheTextHeightPlusItsFixedPartsAndTheBarKeepsOffTheIndicator) {
