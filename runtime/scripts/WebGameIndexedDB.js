@@ -449,6 +449,9 @@
             !(transaction._started || transaction._aborted)) {
             return;
         }
+        if (answersDueBefore(transaction)) {
+            return;
+        }
         transaction._finished = true;
         var how = transaction._aborted ? "abort" : "complete";
         if (transaction._started && transaction.mode === "versionchange") {
@@ -656,6 +659,47 @@
         outside.then(function () { deliverAnswers(transaction); });
     }
 
+    // The store's answers not yet come, in the order they were asked for (the store answers in
+    // that order, but a cursor step may be served by a timer). In a browser a transaction's end
+    // is one more round trip to the store, so the answers asked for before its last answer came
+    // (another reader's, started beside it) reach script before its complete event does.
+    var asked = [], askedCount = 0, waitingToEnd = [];
+    function tracked(transaction, callbacks) {
+        var token = { seq: ++askedCount, answered: false };
+        asked.push(token);
+        function came() {
+            if (token.answered) {
+                return;
+            }
+            token.answered = true;
+            transaction._lastAsked = askedCount;
+            while (asked.length && asked[0].answered) {
+                asked.shift();
+            }
+            waitingToEnd = waitingToEnd.filter(function (waiting) {
+                if (answersDueBefore(waiting)) {
+                    return true;
+                }
+                settleLater(waiting);
+                return false;
+            });
+        }
+        return outside.entries({
+            onSuccess: function (value) { came(); callbacks.onSuccess(value); },
+            onError: function (value) { came(); callbacks.onError(value); }
+        });
+    }
+    function answersDueBefore(transaction) {
+        var mark = transaction._lastAsked;
+        if (mark === undefined || !asked.length || asked[0].seq > mark) {
+            return false;
+        }
+        if (waitingToEnd.indexOf(transaction) < 0) {
+            waitingToEnd.push(transaction);
+        }
+        return true;
+    }
+
     // Starts one request of the transaction. `start` gets the native callback object; its result
     // goes through `deliver` (which may throw to fail the request) before the success event.
     function request(transaction, source, start, deliver, blocking) {
@@ -665,7 +709,7 @@
         var req = new IDBRequest(source, transaction);
         transaction._pending++;
         var inTurn = answerInTurn(transaction);
-        var callbacks = outside.entries({
+        var callbacks = {
             onSuccess: function (value) {
                 inTurn(function () {
                     answer(req, function () { return deliver ? deliver(value, req) : value; }, blocking);
@@ -677,9 +721,9 @@
                            blocking);
                 });
             }
-        });
+        };
         enqueue(transaction, {
-            run: function () { start(callbacks); },
+            run: function () { start(tracked(transaction, callbacks)); },
             cancel: function () { inTurn(function () { answer(req, null, false); }); },
             blocking: blocking
         });
@@ -1122,6 +1166,7 @@
         request: request,
         answerInTurn: answerInTurn,
         enqueue: enqueue,
+        tracked: tracked,
         succeed: succeed,
         abortIfThrew: abortIfThrew,
         failRequest: failRequest,

@@ -382,7 +382,7 @@
         var reading = cursor._reading, writes = transaction._writes;
         idb.enqueue(transaction, {
             run: function () {
-                storeHandle(store).store_openCursor(store.name, native._outside.entries({
+                storeHandle(store).store_openCursor(store.name, idb.tracked(transaction, {
                     onSuccess: function (text) {
                         inTurn(function () {
                             cursor._entries = entriesOf(store, text, reading.query, reading.direction,

@@ -180,6 +180,37 @@ TEST_F(WebGameIndexedDBTest, ACursorStepSeesTheWritesMadeBeforeIt) {
               "walk 1 2 3 4 5");
 }
 
+// Readers that start together hear their answers before either completes, as in a browser where
+// the end is one more trip to the store, however the frames take the results (with the due timers
+// between two, the first reader's end once came before the second's answer).
+TEST_F(WebGameIndexedDBTest, ReadersStartedTogetherHearTheirAnswersBeforeEitherEnds) {
+    for (const Delivery& delivery : kDeliveries) {
+        SCOPED_TRACE(delivery.name);
+        resultMicros = delivery.resultMicros;
+        const std::string database = std::string("readers ") + delivery.name;
+        eval(("out = []; finished = false; var database = '" + database + "';").c_str());
+        EXPECT_EQ(run(R"(
+        opened(database, 1, function (db) {
+            db.createObjectStore("s").put(7, "k");
+        }, function (db) {
+            var events = [], ended = 0;
+            var made = [db.transaction("s", "readwrite"), db.transaction("s"), db.transaction("s")];
+            made[0].objectStore("s").put(8, "k");
+            [1, 2].forEach(function (i) {
+                made[i].objectStore("s").get("k").onsuccess = function (e) { events.push(i + " read " + e.target.result); };
+            });
+            made.forEach(function (tx, i) {
+                tx.oncomplete = function () {
+                    events.push(i + " complete");
+                    if (++ended === made.length) { out.push(events.join(" | ")); finished = true; }
+                };
+            });
+        });
+    )"),
+                  "0 complete | 1 read 8 | 2 read 8 | 1 complete | 2 complete");
+    }
+}
+
 TEST_F(WebGameIndexedDBTest, AbortsAndSchemaChangesAcrossVersions) {
     EXPECT_EQ(run(R"(
         opened("schema", 1, function (db) {
