@@ -118,6 +118,13 @@ void serve(Stream& ws, std::mutex& textsMutex, std::vector<std::string>& texts, 
         } else if (text && message.rfind("hex ", 0) == 0) {
             ws.text(true);
             ws.write(net::buffer(hexOf(std::string_view(message).substr(4))), ec);
+        } else if (text && message == "keyupdate") {
+            // Over TLS: new keys for what the server sends, and the client asked to change its own.
+            if constexpr (!std::is_same_v<Stream, websocket::stream<tcp::socket>>) {
+                SSL_key_update(ws.next_layer().native_handle(), SSL_KEY_UPDATE_REQUESTED);
+            }
+            ws.text(true);
+            ws.write(net::buffer(std::string("updated")), ec);
         } else if (text && message == "count") {
             ws.text(true);
             ws.write(net::buffer(std::to_string(received)), ec);

@@ -15,6 +15,8 @@ namespace tavix::test {
 //   "drop"               cuts the connection without a closing handshake;
 //   "big N"              sends a binary message of N bytes (each byte its index mod 256);
 //   "hex TEXT"           answers with the bytes of TEXT as it arrived, in lower-case hex;
+//   "keyupdate"          over TLS changes its sending keys and asks the client to change its
+//                        own, then answers "updated";
 //   "count"              answers with the number of messages received before it on that connection;
 //   "burst N"            sends text messages "b0" .. "b(N-1)" back to back (N at most 100);
 //   "flood N"            sends N binary messages of 1 MiB (N at most 1000), each as soon as the

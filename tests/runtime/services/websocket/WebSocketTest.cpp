@@ -336,6 +336,19 @@ TEST_F(SecureWebSocket, AFloodWaitsForTheScriptAndThenArrivesWhole) {
     floodWaitsForTheScript(server);
 }
 
+// The keys change both ways mid-stream (the client's own change goes out ahead of its next
+// message); a peer that goes without a closing handshake or close_notify is an unclean close.
+TEST_F(SecureWebSocket, MessagesGoOnAfterTheKeysChangeAndACutStreamClosesUncleanly) {
+    setOptionString("caFile", server.certificatePath());
+    eval("var ws = connect('" + server.url() + "')");
+    ASSERT_TRUE(pumpUntilLogHas("open"));
+    eval("ws.send('keyupdate')");
+    ASSERT_TRUE(pumpUntilLogHas("text:updated")) << logText();
+    eval("ws.send('after'); ws.send('drop')");
+    ASSERT_TRUE(pumpUntilLogHas("close")) << logText();
+    EXPECT_EQ(logText(), "open | text:updated | text:after | close 1006  false");
+}
+
 TEST_F(SecureWebSocket, UntrustedOrMisnamedCertificateFails) {
     const std::string port = std::to_string(server.port());
     // Without the test CA the system store is used, which does not vouch for the certificate.
