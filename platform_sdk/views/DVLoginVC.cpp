@@ -133,6 +133,9 @@ void DVLoginVC::viewWillDisappear(bool animated) {
 void DVLoginVC::viewDidAppear(bool animated) {
     DVBaseVC::viewDidAppear(animated);
     std::weak_ptr<View> card = m_loginView;
+    // Back from a pushed page (an agreement) the card settles again: that is not news for the log.
+    const bool first = !m_settledOnce;
+    m_settledOnce = true;
     View::animateWithSpring(
         0.5, 0, 0.6, 0.8, AnimationOptions{},
         [card] {
@@ -141,7 +144,11 @@ void DVLoginVC::viewDidAppear(bool animated) {
             }
         },
         // Said once the card has settled, so a watcher of the log knows the window is readable.
-        [](bool) { oskit::nsLog("The login window is in place"); });
+        [first](bool) {
+            if (first) {
+                oskit::nsLog("The login window is in place");
+            }
+        });
 }
 
 void DVLoginVC::buildCard() {

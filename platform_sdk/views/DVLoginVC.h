@@ -140,6 +140,8 @@ private:
     std::shared_ptr<oskit::ui::Window> m_keyWindow;
 
     std::shared_ptr<oskit::ui::View> m_loginView;
+    // Whether the card has settled on screen before (it is said once in the log).
+    bool m_settledOnce = false;
     std::shared_ptr<oskit::ui::View> m_btnsView;
     oskit::ui::Button* m_oneBtn = nullptr;
     oskit::ui::Button* m_nowBtn = nullptr;

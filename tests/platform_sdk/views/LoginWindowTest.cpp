@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -561,6 +562,9 @@ TEST_F(LoginScreenTest, CardStaysPutAcrossTheAgreementPageAndFollowsTheWindow) {
     screen->navigationController()->popViewController(true);
     advance(1);
     EXPECT_EQ(loginDriver->frameOf(screen->loginView()), home);
+    // The card settling again is not a new event for the log.
+    const std::vector<std::string> lines = logLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "The login window is in place"), 1);
     ASSERT_TRUE(
         oskit::writePng(artifact("sdk-login-card-after-agreement.png"), screen->captureImageFromView()));
     const oskit::ui::Rect box = loginDriver->frameOf(screen->phoneView().protocolBtn());
