@@ -450,6 +450,9 @@
             return;
         }
         if (answersDueBefore(transaction)) {
+            if (waitingToEnd.indexOf(transaction) < 0) {
+                waitingToEnd.push(transaction);
+            }
             return;
         }
         transaction._finished = true;
@@ -689,15 +692,10 @@
             onError: function (value) { came(); callbacks.onError(value); }
         });
     }
+    // Whether an answer asked for before the transaction's last one came is still to come.
     function answersDueBefore(transaction) {
         var mark = transaction._lastAsked;
-        if (mark === undefined || !asked.length || asked[0].seq > mark) {
-            return false;
-        }
-        if (waitingToEnd.indexOf(transaction) < 0) {
-            waitingToEnd.push(transaction);
-        }
-        return true;
+        return mark !== undefined && asked.length > 0 && asked[0].seq <= mark;
     }
 
     // Starts one request of the transaction. `start` gets the native callback object; its result
