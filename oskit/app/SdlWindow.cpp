@@ -441,6 +441,17 @@ private:
         detach();
         m_display.reset();  // terminates EGL while SDL's X connection is still open
         if (m_window) {
+            if (m_x11WindowGone) {
+                // SDL hides a window before destroying it and then waits, with no time limit, for
+                // the server's unmap notice; a window that is gone may still read as mapped (its
+                // attributes cannot be fetched), and no notice ever comes. This one ends the wait.
+                XEvent unmapped{};
+                unmapped.xunmap.type = UnmapNotify;
+                unmapped.xunmap.display = m_x11Display;
+                unmapped.xunmap.window = m_x11Window;
+                unmapped.xunmap.event = m_x11Window;
+                XPutBackEvent(m_x11Display, &unmapped);
+            }
             SDL_DestroyWindow(m_window);
             m_window = nullptr;
         }
