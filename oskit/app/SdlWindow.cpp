@@ -22,6 +22,7 @@
 #include "oskit/app/OffscreenScreen.h"
 #include "oskit/app/PresentThread.h"
 #include "oskit/app/ShmPresenter.h"
+#include "oskit/app/XErrorTrap.h"
 #include "oskit/gl/Renderer.h"
 #include "oskit/gl/WindowSurface.h"
 
@@ -132,6 +133,11 @@ public:
             }
             m_x11Window = x11.window;
             m_x11Display = x11.display;
+            // Another X client may destroy the window at any moment, and SDL may name it in a
+            // request before the destroy notice comes in (a window manager's unmap and focus
+            // changes come first): the server's "no such window" errors then end the program
+            // through SDL's last-resort handler. They are expected; the notice ends it cleanly.
+            m_windowGoneErrors.emplace(m_x11Display, XErrorTrap::Filter{m_x11Window, {BadWindow, BadDrawable}});
         } catch (...) {
             release();
             throw;
@@ -455,6 +461,10 @@ private:
             SDL_DestroyWindow(m_window);
             m_window = nullptr;
         }
+        if (m_windowGoneErrors) {
+            XSync(m_x11Display, False);  // errors about the window's last requests are caught first
+            m_windowGoneErrors.reset();
+        }
         if (m_x11WindowGone) {
             XSync(m_x11Display, False);  // the server's answers about the gone window come in first
             XSetErrorHandler(g_handlerBefore);
@@ -700,6 +710,7 @@ private:
     unsigned long m_x11Window = 0;
     ::Display* m_x11Display = nullptr;
     bool m_x11WindowGone = false;  // destroyed by another X client
+    std::optional<XErrorTrap> m_windowGoneErrors;
     std::shared_ptr<gl::Display> m_display;
     std::unique_ptr<gl::WindowSurface> m_surface;
     // Set when frames go through shared memory: from a thread of their own, or else from here.

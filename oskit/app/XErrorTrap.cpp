@@ -1,5 +1,6 @@
 #include "oskit/app/XErrorTrap.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -14,6 +15,7 @@ namespace oskit {
 struct XErrorTrap::Hook {
     ::Display* display = nullptr;
     std::uint64_t firstSerial = 0;
+    Filter filter;
     _XAsyncHandler handler{};
 
     mutable std::mutex mutex;
@@ -31,6 +33,12 @@ struct XErrorTrap::Hook {
         if (serial < hook->firstSerial) {
             return False;
         }
+        const Filter& filter = hook->filter;
+        if ((filter.resource != 0 && answer->error.resourceID != filter.resource) ||
+            (!filter.codes.empty() &&
+             std::find(filter.codes.begin(), filter.codes.end(), answer->error.errorCode) == filter.codes.end())) {
+            return False;
+        }
         std::lock_guard<std::mutex> lock(hook->mutex);
         ++hook->count;
         if (hook->errors.size() < kKeptErrors) {
@@ -41,9 +49,12 @@ struct XErrorTrap::Hook {
     }
 };
 
-XErrorTrap::XErrorTrap(void* xDisplay) : m_hook(std::make_unique<Hook>()) {
+XErrorTrap::XErrorTrap(void* xDisplay) : XErrorTrap(xDisplay, Filter{}) {}
+
+XErrorTrap::XErrorTrap(void* xDisplay, Filter filter) : m_hook(std::make_unique<Hook>()) {
     Hook& hook = *m_hook;
     hook.display = static_cast<::Display*>(xDisplay);
+    hook.filter = std::move(filter);
     hook.handler.handler = &Hook::onAnswer;
     hook.handler.data = reinterpret_cast<XPointer>(&hook);
     LockDisplay(hook.display);

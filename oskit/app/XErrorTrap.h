@@ -26,9 +26,16 @@ public:
     // The first few errors are kept whole; the rest are only counted.
     static constexpr std::size_t kKeptErrors = 16;
 
-    // Catches the errors of the requests `xDisplay` (an Xlib Display) sends from now on, until the
-    // trap goes. The connection must outlive the trap.
+    // Which errors a trap catches: those naming `resource` (0: any) with one of `codes` (empty: any).
+    struct Filter {
+        unsigned long resource = 0;
+        std::vector<int> codes;
+    };
+
+    // Catches the errors of the requests `xDisplay` (an Xlib Display) sends from now on (that pass
+    // `filter`), until the trap goes. The connection must outlive the trap.
     explicit XErrorTrap(void* xDisplay);
+    XErrorTrap(void* xDisplay, Filter filter);
     ~XErrorTrap();
     XErrorTrap(const XErrorTrap&) = delete;
     XErrorTrap& operator=(const XErrorTrap&) = delete;

@@ -125,6 +125,31 @@ TEST_F(XErrorTrapTest, ErrorsOfTheTrappedRequestsAreTheTrapsAndNoOtherErrorIs) {
     EXPECT_EQ(currentHandler(), &processHandler);
 }
 
+// A filtered trap takes only the errors it names: an error naming another resource, or its
+// resource with another code, goes to the process's handler as before.
+TEST_F(XErrorTrapTest, AFilteredTrapTakesOnlyTheErrorsItNames) {
+    Connection trapped(xvfb.display());
+    ASSERT_TRUE(trapped.display);
+    constexpr Window kOtherWindow = kNoWindow - 1;
+    oskit::XErrorTrap trap(trapped.display, oskit::XErrorTrap::Filter{kNoWindow, {BadDrawable}});
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    // BadDrawable naming the window: the trap's.
+    EXPECT_EQ(XGetGeometry(trapped.display, kNoWindow, &root, &x, &y, &width, &height, &border, &depth), 0);
+    // BadDrawable naming another window, and BadWindow naming this one: not the trap's.
+    EXPECT_EQ(XGetGeometry(trapped.display, kOtherWindow, &root, &x, &y, &width, &height, &border, &depth), 0);
+    XMapWindow(trapped.display, kNoWindow);
+    XSync(trapped.display, False);
+    std::size_t count = 0;
+    const std::vector<oskit::XErrorTrap::Error> errors = trap.take(&count);
+    EXPECT_EQ(count, 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].request, X_GetGeometry);
+    EXPECT_EQ(errors[0].resource, kNoWindow);
+    EXPECT_EQ(g_processHandlerErrors.load(), 2);
+}
+
 // A thread's trapped errors while the main thread swaps the process's handler in and out, as SDL
 // does around its own checks: every error reaches the trap, none either handler, and the handler
 // that was in stays in.

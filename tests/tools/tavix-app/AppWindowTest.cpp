@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "tests/support/HostileServer.h"
-#include "tests/support/ScratchDirectory.h"
 #include "tests/tools/tavix-app/AppProcess.h"
-#include "tools/page-runner/ChildProcess.h"
 #include "tools/tavix-demo-servers/DemoServers.h"
 
 // Last: its macros (Success, None, Status ...) would change the headers above.
@@ -20,35 +16,10 @@
 namespace {
 
 using apptest::AppProcess;
-
-// A window manager on the test's display while it lives (it frames, reparents and watches the app's
-// window as a desktop does); ready() once it manages the screen.
-class WindowManager {
-public:
-    explicit WindowManager(Display* display) {
-        tavix::pagerun::ChildOptions options;
-        options.arguments = {"/usr/bin/openbox"};
-        options.directory = m_directory.path();
-        options.outputName = "openbox";
-        options.timeout = std::chrono::minutes(10);
-        m_child.emplace(options);
-        const Atom selection = XInternAtom(display, "WM_S0", False);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!(m_ready = XGetSelectionOwner(display, selection) != 0) && std::chrono::steady_clock::now() < end &&
-               !m_child->exited()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    bool ready() const { return m_ready; }
-
-private:
-    testsupport::ScratchDirectory m_directory;
-    std::optional<tavix::pagerun::Child> m_child;
-    bool m_ready = false;
-};
 using testsupport::askToClose;
 using testsupport::destroyWindow;
 using testsupport::findWindow;
+using testsupport::WindowManager;
 
 // Closing the app's window (on a virtual X display) ends it with status 0, with the channel SDK
 // started and the login window open, and with the unreachable-server alert up; so does another X
@@ -81,7 +52,7 @@ TEST(TavixAppWindow, ClosingTheWindowEndsTheAppWithStatusZero) {
     std::optional<WindowManager> windowManager;
     for (const Case& c : cases) {
         if (c.windowManager && !windowManager) {
-            windowManager.emplace(display.get());
+            windowManager.emplace(display.get(), DisplayString(display.get()));
             ASSERT_TRUE(windowManager->ready()) << "openbox did not start (scripts/install-packages installs it)";
         }
         AppProcess app({"--allow-http", "--start-page", origins.startPage, "--operator-server", c.operatorServer,

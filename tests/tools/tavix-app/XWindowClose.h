@@ -2,8 +2,14 @@
 
 // Include after other headers: X11's macros (Success, None, Status ...) would change them.
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace testsupport {
 
@@ -51,5 +57,51 @@ inline void destroyWindow(Display* display, ::Window window) {
     XDestroyWindow(display, window);
     XFlush(display);
 }
+
+// A window manager (openbox) on `display` (named `name`) while it lives: it frames, reparents and
+// focuses windows as a desktop does. ready() once it manages the screen.
+class WindowManager {
+public:
+    WindowManager(Display* display, const std::string& name) {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null >= 0) {
+                ::dup2(null, 0);
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+            }
+            ::setenv("DISPLAY", name.c_str(), 1);
+            ::execl("/usr/bin/openbox", "openbox", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (m_pid < 0) {
+            return;
+        }
+        const Atom selection = XInternAtom(display, "WM_S0", False);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end && ::waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            if (XGetSelectionOwner(display, selection) != 0) {
+                m_ready = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~WindowManager() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool ready() const { return m_ready; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_ready = false;
+};
 
 }  // namespace testsupport

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -177,6 +178,46 @@ TEST_F(WindowedPlayer, DrawsItsColourUnderXvfb) {
     ASSERT_EQ(image.width, 90);
     ASSERT_EQ(image.height, 160);
     EXPECT_TRUE(allPixelsNear(image, {0xC0, 0x40, 0x20, 0xFF}));
+}
+
+// Another program destroying the player's window while the game runs ends the player as closing it
+// does, also when a window manager framed and focused it: the toolkit then names the gone window in
+// requests of its own before the destroy notice comes, and the server's "no such window" errors are
+// expected.
+TEST_F(WindowedPlayer, AWindowAnotherProgramDestroysEndsThePlayerWithStatusZero) {
+    std::unique_ptr<Display, int (*)(Display*)> x(XOpenDisplay(xvfb.display().c_str()), XCloseDisplay);
+    ASSERT_TRUE(x);
+    testsupport::WindowManager windowManager(x.get(), xvfb.display());
+    ASSERT_TRUE(windowManager.ready()) << "openbox did not start (scripts/install-packages installs it)";
+    std::ofstream(directory.path() + "/game.js") << R"(
+var gl = tavix_native.createWebGLContext(), ticks = 0;
+tavix_native.onTick = function () {
+    gl.clearColor(0.2, 0.2, 0.6, 1.0);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    if (++ticks === 10) {
+        console.log("ten frames drawn");
+    }
+    return true;
+};
+)";
+    bool destroyed = false;
+    const std::string log = directory.path() + "/stderr.txt";
+    const ProcessResult result =
+        runPlayer({"--frames", "1000000", "--size", "120x90", directory.path()}, directory.path(), environment,
+                  std::nullopt, {}, nullptr, [&](pid_t) {
+                      // While the game runs, as a player would meet it.
+                      if (destroyed || readAll(log).find("ten frames drawn") == std::string::npos) {
+                          return;
+                      }
+                      if (const ::Window window =
+                              testsupport::findWindow(x.get(), DefaultRootWindow(x.get()), "Tavix Player")) {
+                          testsupport::destroyWindow(x.get(), window);
+                          destroyed = true;
+                      }
+                  });
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.find("exiting now"), std::string::npos) << result.err;
 }
 
 // A game drawing back to back in a window, its frames read and put by the window while the next
