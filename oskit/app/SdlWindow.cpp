@@ -59,19 +59,6 @@ X11Window x11WindowOf(SDL_Window* window) {
     return result;
 }
 
-// A window another X client destroyed is still named by what the program does while it winds down
-// (its last frame, SDL's own destroy); the server's errors about it are expected, and any other
-// error goes to the handler there was before.
-unsigned long g_goneWindow = 0;
-XErrorHandler g_handlerBefore = nullptr;
-
-int ignoreGoneWindow(::Display* display, XErrorEvent* error) {
-    if (g_goneWindow != 0 && error->resourceid == g_goneWindow) {
-        return 0;
-    }
-    return g_handlerBefore ? g_handlerBefore(display, error) : 0;
-}
-
 // Whether the frame goes through shared memory: TAVIX_PRESENT=shm or =gl decides; otherwise shared
 // memory with a software GL, whose own present writes every frame down the X socket (1,000 sprites
 // in an 800x600 window: about half the frames a second of shared memory), and the window surface
@@ -135,9 +122,9 @@ public:
             m_x11Display = x11.display;
             // Another X client may destroy the window at any moment, and SDL may name it in a
             // request before the destroy notice comes in (a window manager's unmap and focus
-            // changes come first): the server's "no such window" errors then end the program
+            // changes come first): the server's "no such window" errors would then end the program
             // through SDL's last-resort handler. They are expected; the notice ends it cleanly.
-            m_windowGoneErrors.emplace(m_x11Display, XErrorTrap::Filter{m_x11Window, {BadWindow, BadDrawable}});
+            m_windowErrors.emplace(m_x11Display, XErrorTrap::Filter{m_x11Window, {BadWindow, BadDrawable}});
         } catch (...) {
             release();
             throw;
@@ -461,16 +448,11 @@ private:
             SDL_DestroyWindow(m_window);
             m_window = nullptr;
         }
-        if (m_windowGoneErrors) {
+        if (m_windowErrors) {
             XSync(m_x11Display, False);  // errors about the window's last requests are caught first
-            m_windowGoneErrors.reset();
+            m_windowErrors.reset();
         }
-        if (m_x11WindowGone) {
-            XSync(m_x11Display, False);  // the server's answers about the gone window come in first
-            XSetErrorHandler(g_handlerBefore);
-            g_goneWindow = 0;
-            m_x11WindowGone = false;
-        }
+        m_x11WindowGone = false;
         if (m_videoInitialised) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             m_videoInitialised = false;
@@ -580,8 +562,11 @@ private:
         const XEvent& event = message.msg.x11.event;
         if (event.type == DestroyNotify && event.xdestroywindow.window == m_x11Window && !m_x11WindowGone) {
             m_x11WindowGone = true;
-            g_goneWindow = m_x11Window;
-            g_handlerBefore = XSetErrorHandler(ignoreGoneWindow);
+            // What the program does while it winds down (its last frame, SDL's own destroy) still
+            // names the window: every error about it is expected now.
+            if (m_windowErrors) {
+                m_windowErrors->setFilter({m_x11Window, {}});
+            }
             if (delegate()) {
                 delegate()->hostQuitRequested();
             }
@@ -710,7 +695,7 @@ private:
     unsigned long m_x11Window = 0;
     ::Display* m_x11Display = nullptr;
     bool m_x11WindowGone = false;  // destroyed by another X client
-    std::optional<XErrorTrap> m_windowGoneErrors;
+    std::optional<XErrorTrap> m_windowErrors;  // the server's errors about the window
     std::shared_ptr<gl::Display> m_display;
     std::unique_ptr<gl::WindowSurface> m_surface;
     // Set when frames go through shared memory: from a thread of their own, or else from here.

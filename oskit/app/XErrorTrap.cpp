@@ -71,6 +71,13 @@ XErrorTrap::~XErrorTrap() {
     UnlockDisplay(display);
 }
 
+void XErrorTrap::setFilter(Filter filter) {
+    // The hook reads the filter with the connection locked.
+    LockDisplay(m_hook->display);
+    m_hook->filter = std::move(filter);
+    UnlockDisplay(m_hook->display);
+}
+
 std::size_t XErrorTrap::count() const {
     std::lock_guard<std::mutex> lock(m_hook->mutex);
     return m_hook->count;

@@ -37,6 +37,8 @@ public:
     explicit XErrorTrap(void* xDisplay);
     XErrorTrap(void* xDisplay, Filter filter);
     ~XErrorTrap();
+    // The errors read from now on pass `filter` instead.
+    void setFilter(Filter filter);
     XErrorTrap(const XErrorTrap&) = delete;
     XErrorTrap& operator=(const XErrorTrap&) = delete;
 

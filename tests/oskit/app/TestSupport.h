@@ -53,6 +53,16 @@ private:
     std::optional<std::string> m_old;
 };
 
+// In a child about to start a helper program: its standard streams go to /dev/null.
+inline void silenceStandardStreams() {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+    }
+}
+
 // An Xvfb server of our own on a free display number (-displayfd), with one screen of `screen`
 // ("WIDTHxHEIGHTxDEPTH"). display() is empty when Xvfb is missing or did not come up.
 class Xvfb {
@@ -76,12 +86,7 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             ::close(fds[0]);
-            const int null = ::open("/dev/null", O_RDWR);
-            if (null >= 0) {
-                ::dup2(null, 0);
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-            }
+            silenceStandardStreams();
             const std::string fd = std::to_string(fds[1]);
             ::execl(binary.c_str(), binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                     "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));

@@ -126,7 +126,7 @@ TEST_F(XErrorTrapTest, ErrorsOfTheTrappedRequestsAreTheTrapsAndNoOtherErrorIs) {
 }
 
 // A filtered trap takes only the errors it names: an error naming another resource, or its
-// resource with another code, goes to the process's handler as before.
+// resource with another code, goes to the process's handler as before, until the filter changes.
 TEST_F(XErrorTrapTest, AFilteredTrapTakesOnlyTheErrorsItNames) {
     Connection trapped(xvfb.display());
     ASSERT_TRUE(trapped.display);
@@ -147,6 +147,13 @@ TEST_F(XErrorTrapTest, AFilteredTrapTakesOnlyTheErrorsItNames) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].request, X_GetGeometry);
     EXPECT_EQ(errors[0].resource, kNoWindow);
+    EXPECT_EQ(g_processHandlerErrors.load(), 2);
+
+    // Widened to every code naming the window: its BadWindow is the trap's now.
+    trap.setFilter({kNoWindow, {}});
+    XMapWindow(trapped.display, kNoWindow);
+    XSync(trapped.display, False);
+    EXPECT_EQ(trap.count(), 1u);
     EXPECT_EQ(g_processHandlerErrors.load(), 2);
 }
 

@@ -1,8 +1,5 @@
 #pragma once
 
-// Include after other headers: X11's macros (Success, None, Status ...) would change them.
-#include <X11/Xlib.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +7,11 @@
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include "tests/oskit/app/TestSupport.h"
+
+// Include after other headers: X11's macros (Success, None, Status ...) would change them.
+#include <X11/Xlib.h>
 
 namespace testsupport {
 
@@ -65,12 +67,7 @@ public:
     WindowManager(Display* display, const std::string& name) {
         m_pid = ::fork();
         if (m_pid == 0) {
-            const int null = ::open("/dev/null", O_RDWR);
-            if (null >= 0) {
-                ::dup2(null, 0);
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-            }
+            oskit::apptest::silenceStandardStreams();
             ::setenv("DISPLAY", name.c_str(), 1);
             ::execl("/usr/bin/openbox", "openbox", static_cast<char*>(nullptr));
             ::_exit(127);
